@@ -1,0 +1,33 @@
+// Hermite polynomials H_n(x) (physicists').
+//
+// Method: the forward recurrence H_{c+1} = t H_c - (2c) H_{c-1} with t = x + x, from H_0 = 1 and H_1 = t; no
+// division. Time is linear in n; nothing is allocated.
+//
+// Special cases: n = 0 gives 1 for every x, NaN included. Otherwise a NaN x gives NaN at once. When t = 2x
+// itself overflows (|x| >= 2^1023, infinities included), H_n(x) = (2x)^n (1 + O(n^2 / x^2)) is beyond the
+// range too and the result is the infinity of the sign of x^n. No error is reported: a result beyond the
+// double range comes back infinite (see forward_recurrence) and the final checked_narrowing sets ERANGE.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "polynomials/recurrence.hpp"
+
+namespace zarvo::math {
+
+// Literal: "zarvo::math::hermite<%1%>(unsigned, %1%)"; nothing is reported.
+template <class Policy, class T>
+T hermite(unsigned n, T x) {
+  if (n == 0) return T(1);
+  if (std::isnan(x)) return x;
+  const T t = x + x;
+  if (std::isinf(t)) return (n & 1u) ? t : std::numeric_limits<T>::infinity();
+  if (n == 1) return t;
+  return detail::forward_recurrence(n, T(1), t, [t](std::uint64_t c, T p0, T p1) {
+    return t * p1 - T(2 * c) * p0;
+  });
+}
+
+}  // namespace zarvo::math

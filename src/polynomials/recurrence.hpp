@@ -1,0 +1,46 @@
+// Forward three-term recurrence with overflow rescaling, shared by the polynomial families.
+//
+// forward_recurrence(n, p0, p1, step) runs p_{c+1} = step(c, p_{c-1}, p_c) for c = 1, ..., n - 1 and returns
+// p_n. The step forms its integer coefficients from the 64-bit c, so they are exact for every 32-bit degree
+// and order.
+//
+// The terms are kept as p * 2^scale. While no term overflows, scale stays 0 and every operation is exactly
+// the plain recurrence. When a step overflows from finite terms, the two previous terms are brought to
+// magnitude about 2^-8 by an exact power of two (scaling by 2^k commutes with rounding) and the step is
+// redone (from finite terms, a non-finite step can only be an overflow: inf, or inf - inf); the small
+// headroom keeps every product of a coefficient below 2^1024 with a term below 1 finite.
+// The result is p_n * 2^scale: a value that is representable comes back as the plain recurrence would give
+// it, one beyond the range comes back as the infinity of its sign instead of the inf - inf = NaN the plain
+// recurrence runs into.
+#pragma once
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+namespace zarvo::math::detail {
+
+template <class T, class Step>
+inline T forward_recurrence(unsigned n, T p0, T p1, Step step) {
+  constexpr int headroom = 8;
+  std::int64_t scale = 0;
+  for (std::uint64_t c = 1; c < n; ++c) {
+    T next = step(c, p0, p1);
+    // From finite terms a non-finite step can only be an overflow (inf, or inf - inf = NaN).
+    if (!std::isfinite(next) && std::isfinite(p0) && std::isfinite(p1)) [[unlikely]] {
+      const int e = std::ilogb(std::max(std::fabs(p0), std::fabs(p1))) + headroom;
+      p0 = std::ldexp(p0, -e);
+      p1 = std::ldexp(p1, -e);
+      scale += e;
+      next = step(c, p0, p1);
+    }
+    p0 = p1;
+    p1 = next;
+  }
+  if (scale == 0) return p1;
+  // Beyond 2^100000 ldexp overflows for every non-zero term; the clamp only keeps the exponent an int.
+  return std::ldexp(p1, int(std::min<std::int64_t>(scale, 100000)));
+}
+
+}  // namespace zarvo::math::detail

@@ -1,0 +1,9 @@
+#include "policies/checked_narrowing.hpp"
+#include "polynomials/laguerre.hpp"
+#include "zarvo/math/tr1.h"
+
+using namespace zarvo::math;
+
+extern "C" double zarvo_assoc_laguerre(unsigned n, unsigned m, double x) {
+  return checked_narrowing<c_error_policy>(laguerre<c_error_policy>(n, m, eval_type(x)));
+}

@@ -1,0 +1,12 @@
+# Runs the CLI with ARGS (a ;-list) and checks its exit status and its combined output against MATCH.
+if(ARGS STREQUAL "")
+  set(ARGS)
+endif()
+execute_process(COMMAND ${CLI} ${ARGS} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(text "${out}${err}")
+if(NOT status STREQUAL "${EXIT}")
+  message(FATAL_ERROR "exit status ${status}, expected ${EXIT}; output:\n${text}")
+endif()
+if(NOT text MATCHES "${MATCH}")
+  message(FATAL_ERROR "output does not match '${MATCH}':\n${text}")
+endif()

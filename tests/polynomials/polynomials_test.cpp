@@ -1,0 +1,150 @@
+// Laguerre, associated Laguerre and Hermite polynomials through their exports.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+#include <limits>
+
+#include "polynomials/hermite.hpp"
+#include "polynomials/laguerre.hpp"
+#include "reference.hpp"
+#include "zarvo/math/tr1.h"
+
+namespace {
+
+// Error bounds in ulps (see tests/support/reference.hpp for the measure; near roots it is taken against
+// |x f'(x)| / n). The forward recurrences add about one rounding per step relative to the terms; the worst
+// measured errors are 5.0 (laguerre), 9.4 (assoc_laguerre) and 3.9 (hermite) ulps, at degrees of several
+// hundred to 10000. The bounds leave room for that growth and are still far below what a wrong coefficient
+// or a wrapped 32-bit product would cause.
+constexpr double laguerre_bound = 16;
+constexpr double assoc_laguerre_bound = 24;
+constexpr double hermite_bound = 16;
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+const double nan = std::numeric_limits<double>::quiet_NaN();
+
+TEST(Laguerre, ReferenceData) {
+  zarvo::test::check_reference(
+      "laguerre", [](std::span<const double> a) { return zarvo_laguerre(unsigned(a[0]), a[1]); }, laguerre_bound);
+}
+
+TEST(AssocLaguerre, ReferenceData) {
+  zarvo::test::check_reference(
+      "assoc_laguerre",
+      [](std::span<const double> a) { return zarvo_assoc_laguerre(unsigned(a[0]), unsigned(a[1]), a[2]); },
+      assoc_laguerre_bound);
+}
+
+TEST(Hermite, ReferenceData) {
+  zarvo::test::check_reference(
+      "hermite", [](std::span<const double> a) { return zarvo_hermite(unsigned(a[0]), a[1]); }, hermite_bound);
+}
+
+// Values that the recurrences produce exactly (or to the nearest double of a simple fraction).
+TEST(Polynomials, ExactValues) {
+  struct row {
+    const char* what;
+    double got;
+    double expected;
+  };
+  const row rows[] = {
+      {"L_2(0.5)", zarvo_laguerre(2, 0.5), 0.125},
+      {"L_3(1)", zarvo_laguerre(3, 1), -2.0 / 3.0},
+      {"L_1(x) = 1 - x", zarvo_laguerre(1, 0.25), 0.75},
+      {"L_2^1(1)", zarvo_assoc_laguerre(2, 1, 1), 0.5},
+      {"L_3^2(0.5)", zarvo_assoc_laguerre(3, 2, 0.5), 269.0 / 48.0},
+      {"L_1^m(x) = m + 1 - x", zarvo_assoc_laguerre(1, 7, 0.5), 7.5},
+      {"L_5^0 is L_5", zarvo_assoc_laguerre(5, 0, 3.5), zarvo_laguerre(5, 3.5)},
+      {"H_1(x) = 2x", zarvo_hermite(1, -1.25), -2.5},
+      {"H_3(1)", zarvo_hermite(3, 1), -4},
+      {"H_4(0.5)", zarvo_hermite(4, 0.5), 1},
+  };
+  for (const row& r : rows) {
+    errno = 0;
+    EXPECT_EQ(r.got, r.expected) << r.what;
+  }
+}
+
+TEST(Polynomials, DegreeZeroIsOneForEveryArgument) {
+  for (double x : {0.0, -3.5, 1e300, inf, -inf, nan}) {
+    errno = 0;
+    EXPECT_EQ(zarvo_laguerre(0, x), 1) << x;
+    EXPECT_EQ(zarvo_assoc_laguerre(0, 3, x), 1) << x;
+    EXPECT_EQ(zarvo_hermite(0, x), 1) << x;
+    EXPECT_EQ(errno, 0) << x;
+  }
+}
+
+TEST(Polynomials, NanPropagatesWithoutReport) {
+  errno = 0;
+  EXPECT_TRUE(std::isnan(zarvo_laguerre(3, nan)));
+  EXPECT_TRUE(std::isnan(zarvo_assoc_laguerre(3, 2, nan)));
+  EXPECT_TRUE(std::isnan(zarvo_hermite(3, nan)));
+  // A NaN returns at once even for the largest degree instead of running 2^32 steps.
+  EXPECT_TRUE(std::isnan(zarvo_hermite(4294967295u, nan)));
+  EXPECT_EQ(errno, 0);
+}
+
+// Results beyond the double range come back as the infinity of the true sign with ERANGE, never NaN: the
+// plain recurrence reaches inf - inf on most of these.
+TEST(Polynomials, OverflowGivesSignedInfinity) {
+  struct row {
+    const char* what;
+    double (*f)();
+    double expected;
+  };
+  const row rows[] = {
+      {"H_3(-1e120)", [] { return zarvo_hermite(3, -1e120); }, -inf},
+      {"H_4(-1e120)", [] { return zarvo_hermite(4, -1e120); }, inf},
+      {"H_7(1e200)", [] { return zarvo_hermite(7, 1e200); }, inf},
+      {"H_5(-1e308), 2x overflows", [] { return zarvo_hermite(5, -1e308); }, -inf},
+      {"H_6(-inf)", [] { return zarvo_hermite(6, -inf); }, inf},
+      {"L_3(1e200)", [] { return zarvo_laguerre(3, 1e200); }, -inf},
+      {"L_4(1e200)", [] { return zarvo_laguerre(4, 1e200); }, inf},
+      {"L_3(inf)", [] { return zarvo_laguerre(3, inf); }, -inf},
+      {"L_5(-inf)", [] { return zarvo_laguerre(5, -inf); }, inf},
+      {"L_9^4(1e300)", [] { return zarvo_assoc_laguerre(9, 4, 1e300); }, -inf},
+      {"L_50^4(-1e30)", [] { return zarvo_assoc_laguerre(50, 4, -1e30); }, inf},
+  };
+  for (const row& r : rows) {
+    errno = 0;
+    EXPECT_EQ(r.f(), r.expected) << r.what;
+    EXPECT_EQ(errno, ERANGE) << r.what;
+  }
+}
+
+TEST(Polynomials, SubnormalResultSetsErange) {
+  errno = 0;
+  EXPECT_EQ(zarvo_hermite(1, 1e-310), 2 * 1e-310);
+  EXPECT_EQ(errno, ERANGE);
+}
+
+TEST(Polynomials, ErrnoIsNeverCleared) {
+  errno = EDOM;
+  EXPECT_EQ(zarvo_laguerre(2, 0.5), 0.125);
+  EXPECT_EQ(zarvo_hermite(3, 1), -4);
+  EXPECT_EQ(errno, EDOM);
+}
+
+// Where nothing overflows, the rescaling never triggers and the value is the plain recurrence's, operation
+// by operation.
+TEST(Polynomials, RecurrenceIsThePlainOneWhileFinite) {
+  const double x = 3.3;
+  double p0 = 1, p1 = 1 - x;
+  for (unsigned c = 1; c < 40; ++c) {
+    const double next = ((double(2 * c + 1) - x) * p1 - double(c) * p0) / double(c + 1);
+    p0 = p1;
+    p1 = next;
+  }
+  EXPECT_EQ(zarvo::math::laguerre<zarvo::math::c_error_policy>(40u, x), p1);
+  double h0 = 1, h1 = 2 * x;
+  for (unsigned c = 1; c < 60; ++c) {
+    const double next = (2 * x) * h1 - double(2 * c) * h0;
+    h0 = h1;
+    h1 = next;
+  }
+  EXPECT_EQ(zarvo::math::hermite<zarvo::math::c_error_policy>(60u, x), h1);
+}
+
+}  // namespace
