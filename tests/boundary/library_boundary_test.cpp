@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <new>
 #include <set>
 #include <sstream>
@@ -94,6 +95,16 @@ TEST(LibraryBoundary, NormalCallsAllocateNothing) {
   }
   EXPECT_EQ(allocations - before, 0u);
   EXPECT_NE(sink, 0);
+}
+
+// The counter does see the library's own allocations: composing an exception message allocates.
+TEST(LibraryBoundary, AllocationCounterSeesTheLibrary) {
+  const std::size_t before = allocations;
+  try {
+    zarvo_riemann_zeta(-5000000001.0);
+  } catch (const std::exception&) {
+  }
+  EXPECT_GT(allocations - before, 0u);
 }
 
 }  // namespace

@@ -1,0 +1,63 @@
+/* zarvo math: special mathematical functions in double precision, with a C interface.
+ *
+ * Error convention: every function returns a double. On a domain error (an argument outside the
+ * function's domain, or a pole) the result is a quiet NaN and errno is set to EDOM. When the result
+ * overflows it is an infinity of the result's sign and errno is ERANGE; a subnormal result is returned
+ * as it is and also sets ERANGE. errno is only ever set, never cleared: set it to 0 before a call to
+ * test it. A NaN argument gives a NaN result without touching errno, except where a function's own
+ * documentation says otherwise (degree-0 polynomials are 1 for every x).
+ * A few C++-only conditions (orders or arguments beyond the 32-bit integer range for zarvo_riemann_zeta)
+ * raise a C++ exception declared in <zarvo/exception.hpp>.
+ *
+ * The functions keep no state and may be called from several threads at once.
+ */
+#ifndef ZARVO_MATH_TR1_H
+#define ZARVO_MATH_TR1_H
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(ZARVO_BUILDING_LIBRARY)
+#define ZARVO_TR1_API __attribute__((visibility("default")))
+#else
+#define ZARVO_TR1_API
+#endif
+
+/* Associated Laguerre polynomial L_n^m(x). */
+ZARVO_TR1_API double zarvo_assoc_laguerre(unsigned int n, unsigned int m, double x);
+/* Associated Legendre function P_l^m(x), -1 <= x <= 1, without the Condon-Shortley factor (-1)^m. */
+ZARVO_TR1_API double zarvo_assoc_legendre(unsigned int l, unsigned int m, double x);
+/* Beta function B(x, y) = Gamma(x) Gamma(y) / Gamma(x + y), x, y > 0. */
+ZARVO_TR1_API double zarvo_beta(double x, double y);
+/* Complete elliptic integral of the first kind K(k), |k| <= 1 (infinite at |k| = 1). */
+ZARVO_TR1_API double zarvo_comp_ellint_1(double k);
+/* Complete elliptic integral of the second kind E(k), |k| <= 1. */
+ZARVO_TR1_API double zarvo_comp_ellint_2(double k);
+/* Complete elliptic integral of the third kind Pi(nu, k), |k| < 1, nu < 1. */
+ZARVO_TR1_API double zarvo_comp_ellint_3(double k, double nu);
+/* Incomplete elliptic integral of the first kind F(phi, k) = int_0^phi dt / sqrt(1 - k^2 sin^2 t), |k| <= 1. */
+ZARVO_TR1_API double zarvo_ellint_1(double k, double phi);
+/* Incomplete elliptic integral of the second kind E(phi, k) = int_0^phi sqrt(1 - k^2 sin^2 t) dt. */
+ZARVO_TR1_API double zarvo_ellint_2(double k, double phi);
+/* Incomplete elliptic integral of the third kind
+   Pi(nu, phi, k) = int_0^phi dt / ((1 - nu sin^2 t) sqrt(1 - k^2 sin^2 t)), |k| <= 1, nu sin^2 phi <= 1. */
+ZARVO_TR1_API double zarvo_ellint_3(double k, double nu, double phi);
+/* Exponential integral Ei(x). */
+ZARVO_TR1_API double zarvo_expint(double x);
+/* Hermite polynomial H_n(x) (physicists'). */
+ZARVO_TR1_API double zarvo_hermite(unsigned int n, double x);
+/* Laguerre polynomial L_n(x). */
+ZARVO_TR1_API double zarvo_laguerre(unsigned int n, double x);
+/* Legendre polynomial P_l(x), -1 <= x <= 1. */
+ZARVO_TR1_API double zarvo_legendre(unsigned int l, double x);
+/* Riemann zeta function zeta(x). */
+ZARVO_TR1_API double zarvo_riemann_zeta(double x);
+/* Spherical associated Legendre function Y_l^m(theta, 0); for odd m its sign follows sin(theta). */
+ZARVO_TR1_API double zarvo_sph_legendre(unsigned int l, unsigned int m, double theta);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ZARVO_MATH_TR1_H */

@@ -1,0 +1,66 @@
+// Complete beta function B(a, b) = Gamma(a) Gamma(b) / Gamma(a + b) for a, b > 0.
+//
+// Method: the exp(g)-scaled Lanczos form of the three gammas, so that no gamma is formed on its own and the
+// large powers cancel analytically (c = a + b, xgh = x + g - 1/2, a >= b after an exchange):
+//   B = L(a) L(b) / L(c) * (agh / cgh)^(a - b - 1/2) * (agh bgh / cgh^2)^b * sqrt(e / bgh),
+// L being lanczos_rational_scaled. For a > 100 with |b (a - b - 1/2)| < 100 cgh the first power is taken
+// as exp((a - b - 1/2) log1p(-b / cgh)): there agh / cgh = 1 - b / cgh is too close to 1 for pow. Above
+// cgh = 1e10 the second power divides each factor by cgh first, so that agh bgh cannot overflow.
+//
+// Special cases, on the arguments as received: a <= 0 or b <= 0 is a domain error (EDOM, NaN). When a + b
+// rounds to a and b < epsilon, B = Gamma(b) (likewise with a and b exchanged); B(a, 1) = 1/a and
+// B(1, b) = 1/b. A NaN argument gives NaN without a report. Overflow and underflow are not tested here: the
+// exported function's checked_narrowing flags an infinite or subnormal result.
+#pragma once
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "core/gamma.hpp"
+#include "core/log1p_expm1.hpp"
+#include "policies/policies.hpp"
+
+namespace zarvo::math {
+
+template <class Policy, class T>
+T beta(T a, T b) {
+  constexpr const char* function = "zarvo::math::beta<%1%>(%1%,%1%)";
+  constexpr T e = 2.718281828459045;
+  constexpr T g = lanczos_g;
+  if (a <= 0) return Policy::domain_error(function, "Argument a = %1% is not positive.", a);
+  if (b <= 0) return Policy::domain_error(function, "Argument b = %1% is not positive.", b);
+  const T c = a + b;
+  if (c == a && b < std::numeric_limits<T>::epsilon()) return tgamma<Policy>(b);
+  if (c == b && a < std::numeric_limits<T>::epsilon()) return tgamma<Policy>(a);
+  if (b == 1) return 1 / a;
+  if (a == 1) return 1 / b;
+  if (a < b) std::swap(a, b);
+
+  const T agh = a + g - T(0.5);
+  const T bgh = b + g - T(0.5);
+  const T cgh = c + g - T(0.5);
+  // (L(b) L(a)) / L(c). L(z) ~ 1.43 / z for small z, so the product leaves the range when both arguments
+  // are tiny (below about 1e-146; a lone tiny one ends in Gamma above) while the quotient does not: only
+  // then is the division taken first.
+  const T lb = lanczos_rational_scaled(b);
+  const T la = lanczos_rational_scaled(a);
+  const T lc = lanczos_rational_scaled(c);
+  T result = lb * la;
+  result = std::isinf(result) ? lb * (la / lc) : result / lc;
+  const T ambh = a - T(0.5) - b;
+  // For large a, agh / cgh = 1 - b / cgh is too close to 1 for pow to keep its relative accuracy.
+  if (std::fabs(b * ambh) < cgh * 100 && a > 100)
+    result *= std::exp(ambh * log1p<Policy>(-b / cgh));
+  else
+    result *= std::pow(agh / cgh, ambh);
+  // Beyond 1e10 the product agh * bgh could leave the range before the division.
+  if (cgh > T(1e10))
+    result *= std::pow((agh / cgh) * (bgh / cgh), b);
+  else
+    result *= std::pow((agh * bgh) / (cgh * cgh), b);
+  result *= std::sqrt(e / bgh);
+  return result;
+}
+
+}  // namespace zarvo::math

@@ -1,0 +1,139 @@
+// Evaluation of constant coefficient tables, series and continued fractions.
+//
+// Tables are stored in ascending powers (element k multiplies x^k); their length is a template parameter,
+// so every evaluator below is unrolled at compile time and no loop runs over a runtime length.
+//
+//   poly_eval       N <= 4: Horner's rule from the highest coefficient.
+//                   N >= 5: the even and odd parts, each by Horner's rule in t = x^2; the two chains
+//                   are independent, so their multiply-adds can overlap.
+//   rational_eval   z <= 1 (and NaN): P and Q by Horner's rule in z. z > 1: both by Horner's rule in
+//                   w = 1/z from the lowest coefficient, which equals P(z)/Q(z) after cancelling z^(N-1)
+//                   and stays finite for large z. The test is z > 1, not |z| > 1.
+//   series_sum      adds terms until |term| <= |tolerance * sum| or the budget is used up.
+//   lentz_fraction  b0 + a1/(b1 + a2/(b2 + ...)) by the modified Lentz method.
+//
+// Series and fractions report nothing: they replace the budget by the number of budget steps they used,
+// and the caller raises the evaluation error when that count reaches iteration_limit (a computation that
+// met its stopping test at the last permitted term is not an error).
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+namespace zarvo::math {
+
+// The iteration budget of every series and continued fraction in the library.
+inline constexpr std::uint64_t iteration_limit = 1000000;
+
+namespace detail {
+
+// Horner's rule over a[first], a[first + stride], ..., a[first + (M - 1) * stride] in x, starting from
+// the highest of these coefficients.
+template <std::size_t First, std::size_t Stride, class T, class U, std::size_t N, std::size_t... I>
+inline T horner_down(const U (&a)[N], [[maybe_unused]] T x, std::index_sequence<I...>) {
+  constexpr std::size_t M = sizeof...(I) + 1;
+  T r = T(a[First + (M - 1) * Stride]);
+  ((r = r * x + T(a[First + (M - 2 - I) * Stride])), ...);
+  return r;
+}
+
+template <std::size_t First, std::size_t Stride, std::size_t M, class T, class U, std::size_t N>
+inline T horner_down(const U (&a)[N], T x) {
+  static_assert(M >= 1 && First + (M - 1) * Stride < N);
+  return horner_down<First, Stride>(a, x, std::make_index_sequence<M - 1>{});
+}
+
+// Horner's rule in w from the lowest coefficient up: (...((a[0] w + a[1]) w + ...) w + a[N-1].
+template <class T, class U, std::size_t N, std::size_t... I>
+inline T horner_up(const U (&a)[N], [[maybe_unused]] T w, std::index_sequence<I...>) {
+  T r = T(a[0]);
+  ((r = r * w + T(a[I + 1])), ...);
+  return r;
+}
+
+}  // namespace detail
+
+// sum of a[k] * x^k.
+template <class T, std::size_t N>
+inline T poly_eval(const T (&a)[N], T x) {
+  static_assert(N >= 1);
+  if constexpr (N <= 4) {
+    return detail::horner_down<0, 1, N>(a, x);
+  } else if constexpr (N % 2 == 1) {
+    const T t = x * x;
+    const T even = detail::horner_down<0, 2, (N + 1) / 2>(a, t);  // a[N-1], a[N-3], ..., a[0]
+    const T odd = detail::horner_down<1, 2, (N - 1) / 2>(a, t);   // a[N-2], ..., a[1]
+    return even + x * odd;
+  } else {
+    const T t = x * x;
+    const T odd = detail::horner_down<1, 2, N / 2>(a, t);       // a[N-1], a[N-3], ..., a[1]
+    const T even = detail::horner_down<2, 2, N / 2 - 1>(a, t);  // a[N-2], ..., a[2]
+    return (x * odd + t * even) + a[0];
+  }
+}
+
+// P(z)/Q(z). The denominator table may hold unsigned integers (the Lanczos denominators); each element
+// is converted to T where it is used.
+template <class T, class U, std::size_t N>
+inline T rational_eval(const T (&p)[N], const U (&q)[N], T z) {
+  static_assert(N >= 1);
+  if (z > 1) {
+    const T w = T(1) / z;
+    const T num = detail::horner_up(p, w, std::make_index_sequence<N - 1>{});
+    const T den = detail::horner_up(q, w, std::make_index_sequence<N - 1>{});
+    return num / den;
+  }
+  const T num = detail::horner_down<0, 1, N>(p, z);
+  const T den = detail::horner_down<0, 1, N>(q, z);
+  return num / den;
+}
+
+// sum = initial + term_1 + term_2 + ..., each term from next(). Stops when |term| <= |tolerance * sum|
+// or when the budget is used up; on return the budget holds the count of completed budget steps: k - 1
+// for a series stopped by the test at its k-th term, the whole budget for one that ran out. A budget of
+// 0 is taken as one term, so that the loop stays bounded.
+template <class Gen, class T>
+inline T series_sum(Gen& next, T tolerance, std::uint64_t& budget, T initial) {
+  T sum = initial;
+  std::uint64_t counter = budget;
+  for (;;) {
+    const T term = next();
+    sum += term;
+    if (std::fabs(term) <= std::fabs(tolerance * sum)) break;
+    if (counter == 0 || --counter == 0) break;
+  }
+  budget -= counter;
+  return sum;
+}
+
+// b0 + a1/(b1 + a2/(b2 + ...)) by the modified Lentz method. next() returns the pair (a_k, b_k); its
+// first call gives b0 in .second. A zero C or D is replaced by the smallest positive normal value, so that
+// no division by zero occurs. The budget is returned as in series_sum.
+template <class Gen, class T>
+inline T lentz_fraction(Gen& next, T tolerance, std::uint64_t& budget) {
+  constexpr T tiny = std::numeric_limits<T>::min();
+  T f = T(next().second);
+  if (f == 0) f = tiny;
+  T C = f;
+  T D = 0;
+  std::uint64_t counter = budget;
+  for (;;) {
+    const auto [a, b] = next();
+    C = b + a / C;
+    if (C == 0) C = tiny;
+    D = b + a * D;
+    if (D == 0) D = tiny;
+    D = T(1) / D;
+    const T delta = C * D;
+    f *= delta;
+    if (std::fabs(delta - 1) <= tolerance) break;
+    if (counter == 0 || --counter == 0) break;
+  }
+  budget -= counter;
+  return f;
+}
+
+}  // namespace zarvo::math

@@ -1,0 +1,52 @@
+// n! and n!! for unsigned n.
+//
+// factorial(n): n <= 170 from the table (each entry k! correctly rounded, so exact up to 22!); beyond,
+// tgamma(n + 1), which overflows: +infinity with ERANGE.
+// double_factorial(n): odd n < 170 as n! / (2^((n-1)/2) ((n-1)/2)!) from the table, odd n >= 170 as
+// 2^((n+1)/2) Gamma(n/2 + 1) / sqrt(pi), even n as 2^(n/2) (n/2)!; each rounded to the nearest integer
+// where it is formed in floating point. An overflowing result is an overflow error (ERANGE, +infinity);
+// the first is 301!! (299!! ~ 3.8e306 is the largest representable odd one, 300!! ~ 8.2e307 the largest
+// even one).
+#pragma once
+
+#include <cmath>
+#include <limits>
+
+#include "core/factorial_table.hpp"
+#include "core/gamma.hpp"
+#include "policies/policies.hpp"
+
+namespace zarvo::math {
+
+template <class Policy>
+eval_type factorial(unsigned n) {
+  using T = eval_type;
+  if (n <= 170) return factorial_table[n];
+  // n + 1 is formed in floating point, so that n = 4294967295 does not wrap around to 0.
+  const T t = zarvo::math::tgamma<Policy>(T(n) + 1);
+  if (t > std::numeric_limits<T>::max()) return t;
+  return std::floor(t + T(0.5));
+}
+
+template <class Policy>
+eval_type double_factorial(unsigned n) {
+  using T = eval_type;
+  constexpr T max_value = std::numeric_limits<T>::max();
+  constexpr const char* function = "zarvo::math::tgamma<%1%>(%1%)";
+  if (n & 1u) {
+    const unsigned k = n / 2;  // (n - 1) / 2
+    if (n < 170) return std::ceil(factorial_table[n] / (std::ldexp(T(1), int(k)) * factorial_table[k]) - T(0.5));
+    // n!! = 2^((n+1)/2) Gamma(n/2 + 1) / sqrt(pi); (n + 1) / 2 is written k + 1 so that it cannot wrap.
+    const T t = zarvo::math::tgamma<Policy>(T(n) * T(0.5) + 1) / std::sqrt(T(detail::pi));
+    const int e = k < 4096 ? int(k + 1) : 4097;  // every exponent beyond 1100 or so gives the same outcome
+    if (std::ldexp(max_value, -e) > t) return std::ceil(std::ldexp(T(1), e) * t - T(0.5));
+    return Policy::template overflow_error<T>(function, "Result of double_factorial is too large to represent.");
+  }
+  const unsigned k = n / 2;
+  const T t = zarvo::math::factorial<Policy>(k);
+  const int e = k < 4096 ? int(k) : 4096;
+  if (std::ldexp(max_value, -e) > t) return std::ldexp(T(1), e) * t;
+  return Policy::template overflow_error<T>(function, "Result of double_factorial is too large to represent.");
+}
+
+}  // namespace zarvo::math

@@ -1,0 +1,37 @@
+// Reduction of a non-negative amplitude a to the first quadrant for the incomplete elliptic integrals.
+//
+// With m = floor(2a/pi): for even m, a = m pi/2 + rphi; for odd m, a = (m + 1) pi/2 - (pi/2 - rphi).
+// The integrand is even about every multiple of pi/2, so the integral over [0, a] is
+//   s * (integral over [0, rphi]) + m * (complete integral),
+// with s = 1 and rphi = fmod(a, pi/2) for even m, and s = -1, m + 1 in place of m and
+// rphi = pi/2 - fmod(a, pi/2) for odd m. The constants are the binary64 values of pi/2 and pi.
+#pragma once
+
+#include <cmath>
+
+namespace zarvo::math::detail {
+
+inline constexpr double ellint_half_pi = 1.5707963267948966;
+inline constexpr double ellint_pi = 3.141592653589793;
+
+template <class T>
+struct reduced_amplitude {
+  T rphi;  // in [0, pi/2]
+  T m;     // an even multiple count of pi/2 (or NaN for a NaN amplitude)
+  T s;     // +1 or -1
+};
+
+template <class T>
+inline reduced_amplitude<T> reduce_amplitude(T a) {
+  T rphi = std::fmod(a, T(ellint_half_pi));
+  T m = std::floor((a + a) / T(ellint_pi));
+  T s = 1;
+  if (std::fmod(m, T(2)) > T(0.5)) {  // m odd
+    m = m + 1;
+    s = -1;
+    rphi = T(ellint_half_pi) - rphi;
+  }
+  return {rphi, m, s};
+}
+
+}  // namespace zarvo::math::detail

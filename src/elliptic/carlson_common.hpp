@@ -1,0 +1,81 @@
+// Pieces shared by the duplication loops of Carlson's integrals RF, RD, RJ and RC.
+//
+// Every loop forms the mean u of its arguments and their normalised deviations (u - argument)/u, stops
+// once the largest deviation is below the tolerance tau, and otherwise replaces every argument by
+// (argument + lambda) * 0.25. The step counter starts at 1 and the loop goes on while it is below
+// iteration_limit, so at most 999,999 steps are taken; a loop that ends by the limit still forms its
+// value from the last tested deviations and reports an evaluation error (EDOM).
+//
+// A loop that can never meet its test (a NaN argument, an infinity, arguments so small that the
+// rounding of the duplication no longer moves them) reaches, within a few steps, a state that the next
+// step reproduces bit for bit. From there every later pass would repeat the same test on the same
+// values, so the loops stop at once as if the budget had run out: same value, same errno, without the
+// million steps.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+#include "core/evaluation.hpp"
+#include "policies/policies.hpp"
+
+namespace zarvo::math {
+
+// Raises the evaluation error (EDOM under c_error_policy) when a duplication loop used its whole budget;
+// the caller forms its value either way.
+template <class Policy>
+inline void check_iteration_count(const char* function, std::uint64_t count) {
+  if (count >= iteration_limit)
+    Policy::evaluation_error(function, "Series evaluation exceeded %1% iterations, giving up now.",
+                             eval_type(count));
+}
+
+namespace detail {
+
+// Stopping tolerances, (4 epsilon)^(1/6) for RF and RC and (epsilon / 3)^(1/6) for RD and RJ, with the
+// exponent 0.16666666666666666. For binary64 they are held as the constants std::pow returns (both
+// correctly rounded, about 0.0031 and 0.0020); other types compute them.
+template <class T>
+inline T carlson_tolerance_rf_rc() {
+  if constexpr (std::numeric_limits<T>::is_iec559 && std::numeric_limits<T>::digits == 53)
+    return T(0x1.965fea53d6e3fp-9);
+  else
+    return std::pow(4 * std::numeric_limits<T>::epsilon(), T(0.16666666666666666));
+}
+
+template <class T>
+inline T carlson_tolerance_rd_rj() {
+  if constexpr (std::numeric_limits<T>::is_iec559 && std::numeric_limits<T>::digits == 53)
+    return T(0x1.0c92ce07230efp-9);
+  else
+    return std::pow(std::numeric_limits<T>::epsilon() / 3, T(0.16666666666666666));
+}
+
+template <class T>
+inline bool same_bits(T a, T b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// The two loops with a running sum, RD and RJ, keep adding sigma += term(factor) and multiplying
+// factor *= 0.25 after their arguments have settled, with a term that no longer changes but for the
+// factor. Once a pass with factor zero (a power of 4, it underflows within about 540 steps) has left sigma
+// unchanged, every later pass is a repetition and the rest of the budget is skipped. A
+// NaN sigma makes the value NaN whatever follows, so it ends the wait at once.
+template <class T, class Term>
+inline void settle_sums(T& sigma, T& factor, std::uint64_t& k, Term term) {
+  while (k < iteration_limit && !std::isnan(sigma)) {
+    const T before = sigma;
+    const bool last_factor_zero = factor == 0;
+    sigma = sigma + term(factor);
+    factor = factor * T(0.25);
+    ++k;
+    if (last_factor_zero && same_bits(before, sigma)) break;
+  }
+  k = iteration_limit;
+}
+
+}  // namespace detail
+
+}  // namespace zarvo::math

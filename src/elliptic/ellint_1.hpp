@@ -1,0 +1,57 @@
+// Elliptic integrals of the first kind in Legendre form, modulus k:
+//   K(k)      = RF(0, 1 - k^2, 1),
+//   F(phi, k) = integral from 0 to phi of dt / sqrt(1 - k^2 sin^2 t)
+//             = s sin(rphi) RF(cos^2 rphi, 1 - k^2 sin^2 rphi, 1) + m K(k)
+// after the reduction of |phi| to rphi in the first quadrant (amplitude_reduction.hpp).
+//
+// Special cases:
+//   K: |k| > 1 is a domain error (EDOM, NaN); |k| == 1 an overflow error (ERANGE, +infinity).
+//   F: |k| > 1 is a domain error. F is odd in phi. |phi| at or above the largest finite value (so also an
+//      infinity) is an overflow error (ERANGE, infinity of the sign of phi). For |phi| > 1/epsilon, where
+//      the reduction would be meaningless, F = 2 |phi| K(k)/pi. With |k| == 1, F is finite below pi/2
+//      and takes the infinity and ERANGE of K(1) beyond.
+//   A NaN argument reaches RF: NaN with EDOM.
+#pragma once
+
+#include <cmath>
+#include <limits>
+
+#include "elliptic/amplitude_reduction.hpp"
+#include "elliptic/ellint_rf.hpp"
+#include "policies/policies.hpp"
+
+namespace zarvo::math {
+
+// K(k).
+template <class Policy, class T>
+T ellint_1(T k) {
+  constexpr const char* function = "zarvo::math::ellint_1<%1%>(%1%)";
+  if (std::fabs(k) > 1) return Policy::domain_error(function, "Got k = %1%, function requires |k| <= 1", k);
+  if (std::fabs(k) == 1) return Policy::template overflow_error<T>(function, nullptr);
+  return ellint_rf<Policy>(T(0), 1 - k * k, T(1));
+}
+
+// F(phi, k).
+template <class Policy, class T>
+T ellint_1(T phi, T k) {
+  constexpr const char* function = "zarvo::math::ellint_1<%1%>(%1%,%1%)";
+  if (std::fabs(k) > 1) return Policy::domain_error(function, "Got k = %1%, function requires |k| <= 1", k);
+  const bool negative = phi < 0;
+  const T a = negative ? -phi : phi;
+  T result;
+  if (a >= std::numeric_limits<T>::max()) {
+    result = Policy::template overflow_error<T>(function, nullptr);
+  } else if (a > 1 / std::numeric_limits<T>::epsilon()) {
+    // Beyond 1/epsilon the amplitude has no fractional part: only the count of half periods is left.
+    result = 2 * a * ellint_1<Policy>(k) / T(detail::ellint_pi);
+  } else {
+    const auto r = detail::reduce_amplitude(a);
+    const T sinp = std::sin(r.rphi);
+    const T cosp = std::cos(r.rphi);
+    result = r.s * sinp * ellint_rf<Policy>(cosp * cosp, 1 - k * k * (sinp * sinp), T(1));
+    if (r.m != 0) result = result + r.m * ellint_1<Policy>(k);
+  }
+  return negative ? -result : result;
+}
+
+}  // namespace zarvo::math

@@ -1,0 +1,64 @@
+// Elliptic integrals of the second kind in Legendre form, modulus k:
+//   E(k)      = RF(0, 1 - k^2, 1) - k^2 RD(0, 1 - k^2, 1)/3,
+//   E(phi, k) = integral from 0 to phi of sqrt(1 - k^2 sin^2 t) dt
+//             = s sin(rphi) (RF(cos^2 rphi, y, 1) - t RD(cos^2 rphi, y, 1)/3) + m E(k),
+//               t = k^2 sin^2 rphi, y = 1 - t,
+// after the reduction of |phi| to rphi in the first quadrant (amplitude_reduction.hpp).
+//
+// Special cases:
+//   E(k): |k| > 1 is a domain error (EDOM, NaN); E(+-1) = 1 exactly.
+//   E(phi, k): k is not checked here: with |k| > 1 a domain error comes only from RF/RD (y < 0) or from
+//      E(k) where it is needed, so a small amplitude still has a value. E is odd in phi. |phi| at or above
+//      the largest finite value is an overflow error (ERANGE, infinity of the sign of phi); for
+//      |phi| > 1/epsilon, E = 2 |phi| E(k)/pi.
+//   A NaN argument reaches RF: NaN with EDOM.
+#pragma once
+
+#include <cmath>
+#include <limits>
+
+#include "elliptic/amplitude_reduction.hpp"
+#include "elliptic/ellint_rd.hpp"
+#include "elliptic/ellint_rf.hpp"
+#include "policies/policies.hpp"
+
+namespace zarvo::math {
+
+// E(k).
+template <class Policy, class T>
+T ellint_2(T k) {
+  constexpr const char* function = "zarvo::math::ellint_2<%1%>(%1%)";
+  if (std::fabs(k) > 1) return Policy::domain_error(function, "Got k = %1%, function requires |k| <= 1", k);
+  if (std::fabs(k) == 1) return T(1);
+  const T k2 = k * k;
+  return ellint_rf<Policy>(T(0), 1 - k2, T(1)) - k2 * ellint_rd<Policy>(T(0), 1 - k2, T(1)) / 3;
+}
+
+// E(phi, k).
+template <class Policy, class T>
+T ellint_2(T phi, T k) {
+  constexpr const char* function = "zarvo::math::ellint_2<%1%>(%1%,%1%)";
+  const bool negative = phi < 0;
+  const T a = negative ? -phi : phi;
+  T result;
+  if (a >= std::numeric_limits<T>::max()) {
+    result = Policy::template overflow_error<T>(function, nullptr);
+  } else if (a > 1 / std::numeric_limits<T>::epsilon()) {
+    // Beyond 1/epsilon the amplitude has no fractional part: only the count of half periods is left.
+    result = 2 * a * ellint_2<Policy>(k) / T(detail::ellint_pi);
+  } else {
+    const auto r = detail::reduce_amplitude(a);
+    const T sinp = std::sin(r.rphi);
+    const T cosp = std::cos(r.rphi);
+    const T t = k * k * (sinp * sinp);
+    const T y = 1 - t;
+    const T x = cosp * cosp;
+    const T rf = ellint_rf<Policy>(x, y, T(1));
+    const T rd = ellint_rd<Policy>(x, y, T(1));
+    result = r.s * sinp * (rf - t * rd / 3);
+    if (r.m != 0) result = result + r.m * ellint_2<Policy>(k);
+  }
+  return negative ? -result : result;
+}
+
+}  // namespace zarvo::math

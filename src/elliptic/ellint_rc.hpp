@@ -1,0 +1,67 @@
+// Carlson's degenerate elliptic integral
+//   RC(x, y) = RF(x, y, y) = 1/2 * integral from 0 to infinity of dt / ((t + y) sqrt(t + x)).
+//
+// Method: for y < 0 the Cauchy principal value, RC(x, y) = sqrt(x/(x - y)) RC(x - y, -y). Then
+// duplication (see carlson_common.hpp) with lambda = 2 sqrt(x) sqrt(y) + y until 2|S| is below
+// (4 epsilon)^(1/6), S = y/u - 1 with u = (x + 2y)/3, and the series
+//   RC = (1 + S^2 (3/10 + S (1/7 + S (3/8 + 9 S/22)))) / sqrt(u).
+//
+// Special cases: x < 0 or y == 0 is a domain error (EDOM, NaN). A NaN or an infinite argument never meets
+// the stopping test: NaN with EDOM, as from an exhausted budget.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+
+#include "elliptic/carlson_common.hpp"
+#include "policies/checked_narrowing.hpp"
+#include "policies/policies.hpp"
+
+namespace zarvo::math {
+
+template <class Policy, class T>
+T ellint_rc(T x, T y) {
+  constexpr const char* function = "zarvo::math::ellint_rc<%1%>(%1%,%1%)";
+  if (x < 0) return Policy::domain_error(function, "domain error, x must be non-negative, but got %1%", x);
+  if (y == 0) return Policy::domain_error(function, "domain error, y can not be zero", y);
+
+  T prefix = 1;
+  if (y < 0) {
+    prefix = std::sqrt(x / (x - y));
+    x = x - y;
+    y = -y;
+  }
+
+  const T tau = detail::carlson_tolerance_rf_rc<T>();
+  T u, S;
+  std::uint64_t k = 1;
+  for (;;) {
+    u = (x + y + y) / 3;
+    S = y / u - 1;
+    if (2 * std::fabs(S) < tau) break;
+    const T lambda = 2 * std::sqrt(x) * std::sqrt(y) + y;
+    const T nx = (x + lambda) * T(0.25);
+    const T ny = (y + lambda) * T(0.25);
+    ++k;
+    if (detail::same_bits(x, nx) && detail::same_bits(y, ny)) k = iteration_limit;
+    x = nx;
+    y = ny;
+    if (k >= iteration_limit) {
+      Policy::evaluation_error(function, "Series evaluation exceeded %1% iterations, giving up now.",
+                               eval_type(k));
+      break;
+    }
+  }
+
+  // 0.14285714285714285 is 1/7.
+  return prefix * (1 + S * S * (T(0.3) + S * (T(0.14285714285714285) + S * (T(0.375) + 9 * S / 22)))) /
+         std::sqrt(u);
+}
+
+// RC followed by the range check of its result (ERANGE for an infinite or subnormal value).
+template <class Policy, class T>
+T ellint_rc_checked(T x, T y) {
+  return checked_narrowing<Policy>(ellint_rc<Policy>(x, y), "zarvo::math::ellint_rc<%1%>(%1%,%1%)");
+}
+
+}  // namespace zarvo::math

@@ -1,0 +1,69 @@
+// Carlson's symmetric elliptic integral of the first kind,
+//   RF(x, y, z) = 1/2 * integral from 0 to infinity of dt / sqrt((t + x)(t + y)(t + z)).
+//
+// Method: duplication (see carlson_common.hpp) with lambda = sqrt(y)(sqrt(x) + sqrt(z)) + sqrt(z)sqrt(x)
+// until the deviations X, Y, Z from u = (x + y + z)/3 are below (4 epsilon)^(1/6), then the Taylor
+// series in E2 = XY - Z^2 and E3 = XYZ:
+//   RF = (1 + E2 (E2/24 - 3 E3/44 - 1/10) + E3/14) / sqrt(u).
+//
+// Special cases: a negative argument, or two zero arguments, is a domain error (EDOM, NaN). A NaN or an
+// infinite argument never meets the stopping test: NaN with EDOM, as from an exhausted budget.
+// RF(x, x, x) = 1/sqrt(x) without a duplication step.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "elliptic/carlson_common.hpp"
+#include "policies/checked_narrowing.hpp"
+#include "policies/policies.hpp"
+
+namespace zarvo::math {
+
+template <class Policy, class T>
+T ellint_rf(T x, T y, T z) {
+  constexpr const char* function = "zarvo::math::ellint_rf<%1%>(%1%,%1%,%1%)";
+  if (x < 0 || y < 0 || z < 0)
+    return Policy::domain_error(function, "domain error, all arguments must be non-negative, but got %1%",
+                                std::min({x, y, z}));
+  if (x + y == 0 || y + z == 0 || z + x == 0)
+    return Policy::domain_error(function, "domain error, at most one argument can be zero", T(0));
+
+  const T tau = detail::carlson_tolerance_rf_rc<T>();
+  T u, X, Y, Z;
+  std::uint64_t k = 1;
+  for (;;) {
+    u = (x + y + z) / 3;
+    X = (u - x) / u;
+    Y = (u - y) / u;
+    Z = (u - z) / u;
+    if (std::max(std::max(std::fabs(X), std::fabs(Y)), std::fabs(Z)) < tau) break;
+    const T sx = std::sqrt(x);
+    const T sy = std::sqrt(y);
+    const T sz = std::sqrt(z);
+    const T lambda = sy * (sx + sz) + sz * sx;
+    const T nx = (x + lambda) * T(0.25);
+    const T ny = (y + lambda) * T(0.25);
+    const T nz = (z + lambda) * T(0.25);
+    ++k;
+    if (detail::same_bits(x, nx) && detail::same_bits(y, ny) && detail::same_bits(z, nz)) k = iteration_limit;
+    x = nx;
+    y = ny;
+    z = nz;
+    if (k >= iteration_limit) break;
+  }
+  check_iteration_count<Policy>(function, k);
+
+  const T E2 = X * Y - Z * Z;
+  const T E3 = X * Y * Z;
+  return (1 + E2 * (E2 / 24 - 3 * E3 / 44 - T(0.1)) + E3 / 14) / std::sqrt(u);
+}
+
+// RF followed by the range check of its result (ERANGE for an infinite or subnormal value).
+template <class Policy, class T>
+T ellint_rf_checked(T x, T y, T z) {
+  return checked_narrowing<Policy>(ellint_rf<Policy>(x, y, z), "zarvo::math::ellint_rf<%1%>(%1%,%1%,%1%)");
+}
+
+}  // namespace zarvo::math

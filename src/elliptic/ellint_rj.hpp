@@ -1,0 +1,130 @@
+// Carlson's symmetric elliptic integral of the third kind,
+//   RJ(x, y, z, p) = 3/2 * integral from 0 to infinity of dt / ((t + p) sqrt((t + x)(t + y)(t + z))).
+//
+// Method:
+//   p < 0   the Cauchy principal value from one evaluation at a positive p: with x <= y <= z (sorted),
+//           q = -p, t = (z - y)(y - x)/(y + q) and p' = y + t,
+//             (y + q) RJ(x, y, z, p) = t RJ(x, y, z, p') - 3 RF(x, y, z)
+//                                      + 3 sqrt(xyz / (xz + p'q)) RC(xz + p'q, p'q).
+//   p > 0   duplication (see carlson_common.hpp) with the RF lambda, collecting
+//           sigma = sum of 4^-k RC(alpha_k, beta_k), alpha = (p (sx + sy + sz) + sx sy sz)^2,
+//           beta = p (p + lambda)^2, until the deviations from u = (x + y + z + 2p)/5 are below
+//           (epsilon/3)^(1/6); then, with EA = XY + YZ + ZX, EB = XYZ, EC = P^2,
+//           E2 = EA - 3 EC, E3 = EB + 2P (EA - EC),
+//             RJ = 3 sigma + 4^-n (S1 + S2 + S3) / (u sqrt(u)),
+//             S1 = 1 + E2 (9 E2/88 - 9 E3/52 - 3/14),  S2 = EB (1/6 + P (3P/26 - 6/22)),
+//             S3 = P ((EA - EC)/3 - 3 P EA/22).
+//   The inner RJ, RF and RC values pass the range check (ERANGE for infinite or subnormal values).
+//
+// Special cases: a negative x, y or z, p == 0, or two zero arguments among x, y, z is a domain error
+// (EDOM, NaN). A NaN or an infinite argument never meets the stopping test: NaN with EDOM, as from an
+// exhausted budget.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "elliptic/carlson_common.hpp"
+#include "elliptic/ellint_rc.hpp"
+#include "elliptic/ellint_rf.hpp"
+#include "policies/checked_narrowing.hpp"
+#include "policies/policies.hpp"
+
+namespace zarvo::math {
+
+template <class Policy, class T>
+T ellint_rj_checked(T x, T y, T z, T p);
+
+template <class Policy, class T>
+T ellint_rj(T x, T y, T z, T p) {
+  // The literal of the iteration check; the checked form carries the four-argument one.
+  constexpr const char* function = "zarvo::math::ellint_rj<%1%>(%1%,%1%,%1%)";
+  if (x < 0 || y < 0 || z < 0)
+    return Policy::domain_error(function, "domain error, x, y and z must be non-negative, but got %1%",
+                                std::min({x, y, z}));
+  if (p == 0) return Policy::domain_error(function, "domain error, p can not be zero", p);
+  if (x + y == 0 || y + z == 0 || x + z == 0)
+    return Policy::domain_error(function, "domain error, at most one of x, y and z can be zero", T(0));
+
+  if (p < 0) {
+    if (x > y) std::swap(x, y);
+    if (y > z) std::swap(y, z);
+    if (x > y) std::swap(x, y);
+    const T q = -p;
+    const T t = (z - y) * (y - x) / (y + q);
+    const T pp = y + t;  // positive, since y > 0 once at most one argument is zero
+    const T xz_ppq = x * z + pp * q;
+    // One statement each, so that their errno reports come in this order.
+    const T rj = ellint_rj_checked<Policy>(x, y, z, pp);
+    const T rf = ellint_rf_checked<Policy>(x, y, z);
+    const T rc = ellint_rc_checked<Policy>(xz_ppq, pp * q);
+    const T value = t * rj - 3 * rf + 3 * std::sqrt(x * y * z / xz_ppq) * rc;
+    return value / (y + q);
+  }
+
+  const T tau = detail::carlson_tolerance_rd_rj<T>();
+  T u, X, Y, Z, P;
+  T sigma = 0;
+  T factor = 1;
+  std::uint64_t k = 1;
+  for (;;) {
+    u = (x + y + z + p + p) / 5;
+    X = (u - x) / u;
+    Y = (u - y) / u;
+    Z = (u - z) / u;
+    P = (u - p) / u;
+    if (std::max(std::max(std::max(std::fabs(X), std::fabs(Y)), std::fabs(Z)), std::fabs(P)) < tau) break;
+    const T sx = std::sqrt(x);
+    const T sy = std::sqrt(y);
+    const T sz = std::sqrt(z);
+    const T lambda = sy * (sx + sz) + sz * sx;
+    const T a = p * (sx + sy + sz) + sx * sy * sz;
+    const T alpha = a * a;
+    const T b = p + lambda;
+    const T beta = p * (b * b);
+    const T rc = ellint_rc_checked<Policy>(alpha, beta);
+    sigma = sigma + factor * rc;
+    factor = factor * T(0.25);
+    const T nx = (x + lambda) * T(0.25);
+    const T ny = (y + lambda) * T(0.25);
+    const T nz = (z + lambda) * T(0.25);
+    const T np = (p + lambda) * T(0.25);
+    ++k;
+    if (detail::same_bits(x, nx) && detail::same_bits(y, ny) && detail::same_bits(z, nz) &&
+        detail::same_bits(p, np)) {
+      // Settled arguments: a NaN deviation makes the value NaN whatever sigma becomes; otherwise the
+      // same RC value is added on every later pass.
+      if (std::isnan(X) || std::isnan(Y) || std::isnan(Z) || std::isnan(P))
+        k = iteration_limit;
+      else
+        detail::settle_sums(sigma, factor, k, [rc](T f) { return f * rc; });
+    }
+    x = nx;
+    y = ny;
+    z = nz;
+    p = np;
+    if (k >= iteration_limit) break;
+  }
+  check_iteration_count<Policy>(function, k);
+
+  const T EA = X * Y + Y * Z + Z * X;
+  const T EB = X * Y * Z;
+  const T EC = P * P;
+  const T E2 = EA - 3 * EC;
+  const T E3 = EB + 2 * P * (EA - EC);
+  // 0.21428571428571427 is 3/14, 0.16666666666666666 is 1/6 and 0.2727272727272727 is 6/22.
+  const T S1 = 1 + E2 * (9 * E2 / 88 - 9 * E3 / 52 - T(0.21428571428571427));
+  const T S2 = EB * (T(0.16666666666666666) + P * (3 * P / 26 - T(0.2727272727272727)));
+  const T S3 = P * ((EA - EC) / 3 - 3 * P * EA / 22);
+  return 3 * sigma + factor * (S1 + S2 + S3) / (u * std::sqrt(u));
+}
+
+// RJ followed by the range check of its result (ERANGE for an infinite or subnormal value).
+template <class Policy, class T>
+T ellint_rj_checked(T x, T y, T z, T p) {
+  return checked_narrowing<Policy>(ellint_rj<Policy>(x, y, z, p), "zarvo::math::ellint_rj<%1%>(%1%,%1%,%1%,%1%)");
+}
+
+}  // namespace zarvo::math

@@ -1,0 +1,11 @@
+#include "elliptic/ellint_1.hpp"
+#include "policies/checked_narrowing.hpp"
+#include "zarvo/math/tr1.h"
+
+using namespace zarvo::math;
+
+// F(phi, k): the routine takes the amplitude first.
+extern "C" double zarvo_ellint_1(double k, double phi) {
+  return checked_narrowing<c_error_policy>(ellint_1<c_error_policy>(eval_type(phi), eval_type(k)),
+                                           "zarvo::math::ellint_1<%1%>(%1%,%1%)");
+}

@@ -1,0 +1,11 @@
+#include "elliptic/ellint_2.hpp"
+#include "policies/checked_narrowing.hpp"
+#include "zarvo/math/tr1.h"
+
+using namespace zarvo::math;
+
+// E(phi, k): the routine takes the amplitude first.
+extern "C" double zarvo_ellint_2(double k, double phi) {
+  return checked_narrowing<c_error_policy>(ellint_2<c_error_policy>(eval_type(phi), eval_type(k)),
+                                           "zarvo::math::ellint_2<%1%>(%1%,%1%)");
+}

@@ -1,0 +1,401 @@
+"""Elliptic integrals: Carlson's RF, RD, RJ, RC and the six Legendre-form exports.
+
+Points: Carlson's integrals over arguments from subnormal to 1e300, with equal arguments, one zero
+argument, large ratios between the arguments and, for RJ and RC, the Cauchy principal values (p < 0,
+y < 0) with every order of the first three RJ arguments. The exports: moduli k in (-1, 1) down to the
+binary64 neighbour of 1, and |k| = 1 where the function is defined there; amplitudes from 1e-300 through
+the multiples of pi/2 (the stored pi/2 and its neighbours, so that both parities of the reduction count
+m occur) up to 1/epsilon = 2^52 and its neighbours, 1e17 and 1e300 (above 1/epsilon only the count of
+half periods is used), with negative amplitudes; characteristics below 0 (down to -1e10), between 0 and 1
+(up to the neighbour of 1) and above 1 below the pole of the integrand; k = 0, v = 0 and |k| > 1 for the
+second kind. Domain, pole and overflow cases are rows with their value (nan, inf) and errno.
+
+Rows whose outcome the library defines rather than the integral: a NaN argument, or an infinite one that
+reaches a duplication loop, is NaN with EDOM (the loop never meets its stopping test); with |k| = 1 the
+first kind is infinite (ERANGE) from the stored pi/2 on, which the library takes as pi/2; for v > 1 past
+pi/2 (allowed while v sin^2 phi <= 1) the value is s * Pi(v, rphi, k) of the reduced amplitude without a
+multiple of the complete integral, written so from mpmath.
+
+Scale: where a half-ulp change of one argument alone moves the value by more than two of its own ulps
+(the moduli close to 1, characteristics close to 1, amplitudes close to the poles, principal values near
+their roots), the error is measured in ulps of max |a df/da| over the arguments a, the value's
+sensitivity, computed by central differences at 120 digits. Everywhere else the error is relative.
+"""
+
+import math
+
+import mpmath
+from mpmath import mp
+
+from common import Dataset, exact, neighbours
+
+NOTE = __doc__.split("Points:")[1].strip()
+NAN = float("nan")
+INF = float("inf")
+DBL_MAX = 1.7976931348623157e308
+HALF_PI = 1.5707963267948966  # the library's stored pi/2
+PI = 3.141592653589793
+INV_EPS = 4503599627370496.0
+BELOW_ONE = math.nextafter(1.0, 0.0)
+
+
+def sensitivity(f, args, value, inward=()):
+    """max |a df/da| over the finite non-zero arguments, when it exceeds 2 |value|; else None.
+
+    f takes mpf arguments. Central differences at a relative step of 1e-40 (120 digits); an argument
+    listed in `inward` sits on the edge of the domain and is differenced one-sidedly towards zero.
+    """
+    big = mpmath.mpf(0)
+    with mp.workdps(120):
+        base = [exact(a) for a in args]
+        for i, a in enumerate(base):
+            if a == 0:
+                continue
+            h = abs(a) * mpmath.mpf(10) ** -40
+            lo = list(base)
+            hi = list(base)
+            if i in inward:
+                lo[i] = a - h * mpmath.sign(a)
+                d = (f(*base) - f(*lo)) / (h * mpmath.sign(a))
+            else:
+                lo[i] = a - h
+                hi[i] = a + h
+                d = (f(*hi) - f(*lo)) / (2 * h)
+            big = max(big, abs(a * mpmath.re(d)))
+    return big if big > 2 * abs(value) else None
+
+
+def add_value(ds, args, f, inward=()):
+    """A row with the value of f at the exact arguments (50 digits) and its sensitivity scale."""
+    v = f(*[exact(a) for a in args])
+    v = mpmath.re(v)
+    ds.add(args, v, scale=sensitivity(f, args, v, inward))
+
+
+# ---------------------------------------------------------------------------------------------------
+# Carlson's integrals
+
+CARLSON_MAGNITUDES = [1e-300, 1e-20, 1e-5, 0.25, 0.5, 1.0, 2.0, 3.0, 10.0, 1e5, 1e20, 1e300]
+CARLSON_GRID = [1e-3, 0.5, 1.0, 2.0, 3.0, 7.5, 1e3]
+
+
+def rj_pv(x, y, z, p):
+    """RJ with p < 0: the Cauchy principal value, by the transformation to a positive p (DLMF 19.20.14)."""
+    x, y, z = sorted([x, y, z])
+    q = -p
+    t = (z - y) * (y - x) / (y + q)
+    pp = y + t
+    return (t * mpmath.elliprj(x, y, z, pp) - 3 * mpmath.elliprf(x, y, z)
+            + 3 * mpmath.sqrt(x * y * z / (x * z + pp * q)) * mpmath.elliprc(x * z + pp * q, pp * q)) / (y + q)
+
+
+def rj_pv_quadrature(x, y, z, p):
+    """The same principal value straight from its integral, as an independent check: the pole at t = -p
+    is removed by subtracting g(-p) over [0, -2p], where the principal value of 1/(t + p) is zero."""
+    q = -p
+    g = lambda t: 1 / mpmath.sqrt((t + x) * (t + y) * (t + z))
+    near = mpmath.quad(lambda t: (g(t) - g(q)) / (t - q), [0, q, 2 * q])
+    far = mpmath.quad(lambda t: g(t) / (t - q), [2 * q, 4 * q + 10, mpmath.inf])
+    return 1.5 * (near + far)
+
+
+def rj(x, y, z, p):
+    return rj_pv(x, y, z, p) if p < 0 else mpmath.elliprj(x, y, z, p)
+
+
+def rc(x, y):
+    return mpmath.elliprc(x, y, pv=True)
+
+
+def carlson_special_rows(ds, arity):
+    """NaN and infinite arguments: NaN with EDOM (the duplication never meets its stopping test)."""
+    base = [1.0, 2.0, 3.0, 0.5][:arity]
+    for bad in (NAN, INF):
+        for i in range(arity):
+            args = list(base)
+            args[i] = bad
+            ds.add(tuple(args), NAN, errno="EDOM")
+
+
+def rf_rows():
+    ds = Dataset("ellint_rf", ["x:d", "y:d", "z:d"], NOTE)
+    f = mpmath.elliprf
+    for x in CARLSON_MAGNITUDES + [5e-324, 1e-310]:
+        add_value(ds, (x, x, x), f)
+    for a in CARLSON_GRID:
+        for b in CARLSON_GRID:
+            add_value(ds, (0.0, a, b), f)
+            for c in CARLSON_GRID:
+                if a <= b <= c:
+                    add_value(ds, (a, b, c), f)
+                    add_value(ds, (c, a, b), f)
+    for a in CARLSON_MAGNITUDES:
+        add_value(ds, (a, 1.0, 0.0), f)
+        add_value(ds, (1.0, 0.0, a), f)
+        add_value(ds, (a, 2 * a, 3 * a), f)
+        add_value(ds, (1e-300, a, 1e300), f)
+    add_value(ds, (0.0, 5e-324, 1.0), f)
+    add_value(ds, (1.0, 1.0 + 2.0**-52, 1.0 - 2.0**-53), f)
+    for args in [(0.0, 0.0, 1.0), (1.0, 0.0, 0.0), (0.0, 1.0, 0.0), (-0.0, 0.0, 2.0), (-1.0, 1.0, 1.0),
+                 (1.0, -2.0, 1.0), (1.0, 1.0, -1e-300), (-INF, 1.0, 1.0)]:
+        ds.add(args, NAN, errno="EDOM")
+    carlson_special_rows(ds, 3)
+    return ds
+
+
+def rd_rows():
+    ds = Dataset("ellint_rd", ["x:d", "y:d", "z:d"], NOTE)
+    f = mpmath.elliprd
+    for x in CARLSON_MAGNITUDES + [1e-310]:
+        add_value(ds, (x, x, x), f)
+    for a in CARLSON_GRID:
+        for b in CARLSON_GRID:
+            add_value(ds, (0.0, a, b), f)
+            add_value(ds, (a, 0.0, b), f)
+            for c in CARLSON_GRID:
+                if a <= b:
+                    add_value(ds, (a, b, c), f)
+    for a in CARLSON_MAGNITUDES:
+        add_value(ds, (a, 1.0, 2.0), f)
+        add_value(ds, (1.0, 2.0, a), f)
+        add_value(ds, (a, 2 * a, 3 * a), f)
+        add_value(ds, (1e-300, 1e300, a), f)
+    for args in [(1.0, 1.0, 0.0), (1.0, 1.0, -1.0), (0.0, 0.0, 1.0), (-1.0, 1.0, 1.0), (1.0, -1.0, 1.0),
+                 (-0.0, 0.0, 1.0), (1.0, 1.0, -INF)]:
+        ds.add(args, NAN, errno="EDOM")
+    carlson_special_rows(ds, 3)
+    return ds
+
+
+def rc_rows():
+    ds = Dataset("ellint_rc", ["x:d", "y:d"], NOTE)
+    for a in [0.0] + CARLSON_MAGNITUDES:
+        for b in CARLSON_MAGNITUDES:
+            add_value(ds, (a, b), rc)
+            add_value(ds, (a, -b), rc)
+    for a in CARLSON_GRID:
+        for b in neighbours(a, 1):
+            add_value(ds, (a, b), rc)
+    for args in [(1.0, 0.0), (0.0, 0.0), (-1.0, 1.0), (-1.0, -1.0), (1.0, -0.0), (-INF, 1.0)]:
+        ds.add(args, NAN, errno="EDOM")
+    carlson_special_rows(ds, 2)
+    ds.add((1.0, -INF), NAN, errno="EDOM")
+    return ds
+
+
+def rj_rows():
+    ds = Dataset("ellint_rj", ["x:d", "y:d", "z:d", "p:d"], NOTE)
+    for x in CARLSON_MAGNITUDES:
+        add_value(ds, (x, x, x, x), rj)
+    grid = [1e-3, 0.5, 2.0, 7.5, 1e3]
+    for a in grid:
+        for b in grid:
+            for c in grid:
+                if a <= b <= c:
+                    for p in [1e-3, 1.0, 3.0, 1e3, c]:
+                        add_value(ds, (a, b, c, p), rj)
+                    for p in [-1e-3, -1.0, -3.0, -1e3]:
+                        add_value(ds, (a, b, c, p), rj)
+                        add_value(ds, (c, a, b, p), rj)
+                        add_value(ds, (b, c, a, p), rj)
+    for a in grid:
+        for p in [0.5, 2.0, -0.5, -2.0]:
+            add_value(ds, (0.0, a, 1.0, p), rj)
+            add_value(ds, (a, 1.0, 0.0, p), rj)
+    for a in CARLSON_MAGNITUDES:
+        add_value(ds, (a, 2 * a, 3 * a, 4 * a), rj)
+        add_value(ds, (a, 2 * a, 3 * a, -4 * a), rj)
+        add_value(ds, (1.0, 2.0, 3.0, a), rj)
+        add_value(ds, (1.0, 2.0, 3.0, -a), rj)
+    for args in [(1.0, 2.0, 3.0, 0.0), (1.0, 2.0, 3.0, -0.0), (-1.0, 2.0, 3.0, 1.0), (1.0, 2.0, -3.0, -1.0),
+                 (0.0, 0.0, 1.0, 1.0), (0.0, 1.0, 0.0, -1.0), (1.0, 0.0, 0.0, 2.0)]:
+        ds.add(args, NAN, errno="EDOM")
+    carlson_special_rows(ds, 4)
+    for bad in (NAN, INF):
+        ds.add((1.0, 2.0, 3.0, -bad) if bad == INF else (1.0, 2.0, 3.0, bad), NAN, errno="EDOM")
+    return ds
+
+
+def check_principal_values():
+    """The transformation behind the RJ principal values against direct quadrature of the integral."""
+    for args in [(0.5, 2.0, 7.5, -1.0), (1e-3, 0.5, 2.0, -3.0), (2.0, 7.5, 1e3, -1e-3), (0.0, 0.5, 1.0, -2.0)]:
+        a = rj_pv(*[mpmath.mpf(v) for v in args])
+        b = rj_pv_quadrature(*[mpmath.mpf(v) for v in args])
+        assert abs(a - b) <= abs(a) * mpmath.mpf(10) ** -25, (args, a, b)
+
+
+# ---------------------------------------------------------------------------------------------------
+# Legendre forms. The references reduce the amplitude with pi to the working precision: for
+# phi = n pi + r with |r| <= pi/2, F(phi) = 2n K + F(r), and likewise for E and Pi.
+
+def precision_for(phi):
+    return 60 + max(0, int(mpmath.log10(abs(phi)))) if phi != 0 else 60
+
+
+def periodic(complete, partial, phi):
+    with mp.workdps(precision_for(phi)):
+        n = mpmath.nint(phi / mpmath.pi)
+        r = phi - n * mpmath.pi
+        return partial(r) if n == 0 else 2 * n * complete() + partial(r)
+
+
+def F(phi, k):
+    m = k * k
+    return periodic(lambda: mpmath.ellipk(m), lambda r: mpmath.ellipf(r, m), phi)
+
+
+def E(phi, k):
+    m = k * k
+    return periodic(lambda: mpmath.ellipe(m), lambda r: mpmath.ellipe(r, m), phi)
+
+
+def Pi(v, phi, k):
+    m = k * k
+    return periodic(lambda: mpmath.ellippi(v, m), lambda r: mpmath.ellippi(v, r, m), phi)
+
+
+def K(k):
+    return mpmath.ellipk(k * k)
+
+
+def Ec(k):
+    return mpmath.ellipe(k * k)
+
+
+def Pic(k, v):
+    return mpmath.ellippi(v, k * k)
+
+
+K_BASE = [0.0, 1e-300, 1e-10, 1e-5, 0.1, 0.3, 0.5, 0.7, 0.9, 0.99, 0.999, 0.999999, 1 - 2.0**-26, BELOW_ONE]
+K_ALL = K_BASE + [-k for k in K_BASE if k != 0]
+K_THIRD = [0.0, 1e-10, 0.1, 0.5, -0.5, 0.9, -0.99, 0.999999, BELOW_ONE]
+
+PHI_BASE = [1e-300, 1e-10, 1e-3, 0.1, 0.5, 1.0, 1.25, math.nextafter(HALF_PI, 0.0), HALF_PI,
+            math.nextafter(HALF_PI, 4.0), 2.0, 3.0, PI, 3.5, 4.75, 6.0, 10.0, 30.0, 100.0, 1e3, 1e5, 1e10,
+            1e15, math.nextafter(INV_EPS, 0.0), INV_EPS, math.nextafter(INV_EPS, INF), 1e16, 1e17, 1e100,
+            1e300]
+PHI_NEG = [-1e-10, -0.5, -1.0, -HALF_PI, -3.0, -10.0, -1e5, -1e17, -1e300]
+PHI_ALL = [0.0] + PHI_BASE + PHI_NEG
+PHI_THIRD = [0.0, 1e-10, 0.1, 0.5, 1.0, math.nextafter(HALF_PI, 0.0), math.nextafter(HALF_PI, 4.0), 2.0, 3.0,
+             6.0, 100.0, 1e10, INV_EPS, 1e17, -0.5, -2.0, -1e17]
+V_THIRD = [-1e10, -100.0, -2.0, -0.5, -1e-10, 0.0, 1e-10, 0.1, 0.5, 0.9, 0.999999, BELOW_ONE]
+
+
+def comp_ellint_1_rows():
+    ds = Dataset("comp_ellint_1", ["k:d"], NOTE)
+    for k in K_ALL:
+        add_value(ds, (k,), K)
+    for k in (1.0, -1.0):
+        ds.add((k,), INF, errno="ERANGE")
+    for k in (1.5, -1.5, math.nextafter(1.0, 2.0), INF, -INF, NAN):
+        ds.add((k,), NAN, errno="EDOM")
+    return ds
+
+
+def comp_ellint_2_rows():
+    ds = Dataset("comp_ellint_2", ["k:d"], NOTE)
+    for k in K_ALL + [1.0, -1.0]:
+        add_value(ds, (k,), Ec, inward=(0,) if abs(k) == 1 else ())
+    for k in (1.5, -1.5, math.nextafter(-1.0, -2.0), INF, -INF, NAN):
+        ds.add((k,), NAN, errno="EDOM")
+    return ds
+
+
+def comp_ellint_3_rows():
+    ds = Dataset("comp_ellint_3", ["k:d", "nu:d"], NOTE)
+    for k in K_THIRD + [0.3, -0.7, 0.99, 1 - 2.0**-26]:
+        for v in V_THIRD:
+            add_value(ds, (k, v), Pic)
+    for args in [(1.0, 0.5), (-1.0, -0.5), (1.0, 0.0), (0.5, 1.0), (0.5, 2.0), (0.0, 1.0), (1.5, 0.5),
+                 (0.5, INF), (INF, 0.5), (NAN, 0.5), (0.5, NAN)]:
+        ds.add(args, NAN, errno="EDOM")
+    return ds
+
+
+def incomplete_rows(ds, f, ks, phis, k_edge_defined):
+    for k in ks:
+        for phi in phis:
+            if abs(k) == 1 and abs(phi) >= HALF_PI and not k_edge_defined:
+                ds.add((k, phi), -INF if phi < 0 else INF, errno="ERANGE")
+                continue
+            add_value(ds, (k, phi), lambda kk, pp: f(pp, kk), inward=(0,) if abs(k) == 1 else ())
+
+
+def ellint_1_rows():
+    ds = Dataset("ellint_1", ["k:d", "phi:d"], NOTE)
+    incomplete_rows(ds, F, K_ALL + [1.0, -1.0], PHI_ALL, False)
+    for k in (0.0, 0.5, -0.99):
+        for phi in (DBL_MAX, INF, -DBL_MAX, -INF):
+            ds.add((k, phi), INF if phi > 0 else -INF, errno="ERANGE")
+    for args in [(1.5, 0.5), (-2.0, 1e-3), (math.nextafter(1.0, 2.0), 1.0), (1.5, INF), (INF, 1.0), (NAN, 1.0),
+                 (0.5, NAN)]:
+        ds.add(args, NAN, errno="EDOM")
+    return ds
+
+
+def ellint_2_rows():
+    ds = Dataset("ellint_2", ["k:d", "phi:d"], NOTE)
+    incomplete_rows(ds, E, K_ALL + [1.0, -1.0], PHI_ALL, True)
+    # |k| > 1 keeps a value while k^2 sin^2 phi <= 1.
+    for k in (1.5, 2.0, -3.0, 1e3):
+        for phi in (1e-10, 0.1, 0.25):
+            if (k * math.sin(phi)) ** 2 < 1:
+                add_value(ds, (k, phi), lambda kk, pp: E(pp, kk))
+    for k in (0.0, 0.5, -1.0):
+        for phi in (DBL_MAX, INF, -DBL_MAX, -INF):
+            ds.add((k, phi), INF if phi > 0 else -INF, errno="ERANGE")
+    for args in [(2.0, 1.0), (2.0, 3.0), (1.5, 1e17), (-1.5, -1e17), (NAN, 1.0), (0.5, NAN)]:
+        ds.add(args, NAN, errno="EDOM")
+    return ds
+
+
+def pole_allows(v, phi):
+    s = math.sin(abs(phi))
+    return not (v > 1 / (s * s)) if s != 0 else True
+
+
+def ellint_3_rows():
+    ds = Dataset("ellint_3", ["k:d", "nu:d", "phi:d"], NOTE)
+    f = lambda kk, vv, pp: Pi(vv, pp, kk)
+    for k in K_THIRD + [1.0, -1.0]:
+        for v in V_THIRD:
+            for phi in PHI_THIRD:
+                if abs(k) == 1 and abs(phi) >= HALF_PI:
+                    continue
+                add_value(ds, (k, v, phi), f, inward=(0,) if abs(k) == 1 else ())
+    # v = 1 and v > 1 below the pole of the integrand (v sin^2 phi < 1).
+    for k in (0.0, 0.5, -0.9, 1.0):
+        for v in (1.0, 1.5, 4.0, 100.0):
+            for phi in (1e-10, 0.05, 0.3, 0.5, 1.0):
+                if pole_allows(v, phi) and (v * math.sin(phi) ** 2) < 0.999:
+                    add_value(ds, (k, v, phi), f, inward=(0,) if abs(k) == 1 else ())
+                    add_value(ds, (k, v, -phi), f, inward=(0,) if abs(k) == 1 else ())
+    # v > 1 past pi/2, where the pole test lets the amplitude through: s * Pi(v, rphi, k) without a
+    # multiple of the complete integral (rphi = m pi/2 - phi for odd floor(2 phi/pi)).
+    for k, v, phi in [(0.3, 2.0, 3.0), (0.5, 10.0, 3.1), (0.0, 2.0, 3.0), (0.9, 1.5, 3.0)]:
+        assert pole_allows(v, phi)
+        g = lambda kk, vv, pp: -Pi(vv, mpmath.pi - pp, kk)
+        add_value(ds, (k, v, phi), g)
+    for args in [(0.5, 2.0, 1.0), (0.0, 2.0, 1.0), (0.5, 1.5, 1e17), (0.5, 1.0, 1e17), (1.5, 0.5, 0.5),
+                 (1.0, 0.5, HALF_PI), (0.0, 1.0, HALF_PI), (0.5, 2.0, HALF_PI), (NAN, 0.5, 1.0),
+                 (0.5, NAN, 1.0), (0.5, 0.5, NAN), (INF, 0.5, 1.0)]:
+        ds.add(args, NAN, errno="EDOM")
+    # Infinite amplitudes with v < 1 come back infinite.
+    for k, v in [(0.5, 0.5), (0.0, 0.5), (0.5, 0.0), (0.5, -0.5), (0.0, -2.0)]:
+        ds.add((k, v, INF), INF, errno="ERANGE")
+        ds.add((k, v, -INF), -INF, errno="ERANGE")
+    return ds
+
+
+def datasets():
+    check_principal_values()
+    yield rf_rows()
+    yield rd_rows()
+    yield rc_rows()
+    yield rj_rows()
+    yield comp_ellint_1_rows()
+    yield comp_ellint_2_rows()
+    yield comp_ellint_3_rows()
+    yield ellint_1_rows()
+    yield ellint_2_rows()
+    yield ellint_3_rows()

@@ -1,0 +1,334 @@
+"""Beta function, Legendre and associated Legendre functions, spherical associated Legendre function.
+
+beta: every branch of the Lanczos form: a + b rounding to one argument (tiny b or a), unit arguments,
+both orders of each pair, a at and beyond 100 on both sides of |b (a - b - 1/2)| = 100 cgh (the log1p
+form of the first power), cgh on both sides of 1e10, both arguments tiny, non-positive and NaN
+arguments. beta_large: both arguments large, where the powers of the method carry exponents in the
+hundreds and its relative error grows with them. Relative error throughout.
+
+legendre, assoc_legendre: degrees 0 to 100000, orders up to 150, x from -1 to 1 with the binary64
+neighbours of +-1 and of roots, tiny x; degrees and orders above 2^31 - 1 (handed over as negative int:
+degree 2^32 - 1 - l, order m - 2^32); |x| > 1 (EDOM) and NaN x.
+
+sph_legendre: theta in all four quadrants and beyond 2 pi, near 0 and pi, for odd and even orders, orders
+above the degree, negative orders and degrees above 2^31 - 1; NaN and infinite theta. The value follows
+the library's convention: no Condon-Shortley factor, and for odd m the sign of sin(theta) (mpmath's
+spherharm carries (-1)^m and |sin theta|^m instead).
+
+Scale: the error is measured in ulps of a magnitude larger than |f| where relative error is ill-posed,
+whenever that magnitude exceeds 2 |f|:
+- the terms that cancel in the last step of the degree recurrence,
+  N ((2l - 1) |x P_{l-1}^m| + (l + m - 1) |P_{l-2}^m|) / (l - m), close to a root;
+- assoc_legendre, m > 0: |f| (m/2) x^2 / (1 - x^2), the change of the value when x^2, which the power
+  factor (1 - x^2)^(m/2) is formed from, moves by one unit in its last place (near x = +-1);
+- sph_legendre: N |x (d/dx) g(x)| (1 - x^2)^(m/2), g = P_l^m / (1 - x^2)^(m/2), the change of the value
+  when x = cos(theta), which is rounded to binary64, moves by one unit in its last place (near theta = 0
+  and pi, and close to roots).
+N is the normalisation of sph_legendre (1 for the others). Everywhere else the error is relative.
+Results that round to zero are not checked for errno (the platform's pow may report its underflow).
+"""
+
+import math
+
+import mpmath
+from mpmath import mp
+
+from common import Dataset, exact, neighbours, settled, sign_change_roots
+
+NOTE = "Scale:" + __doc__.split("Scale:")[1].rstrip()
+TINY = mpmath.mpf(2) ** -1075  # below this a result rounds to zero
+NAN = float("nan")
+INF = float("inf")
+EPS = 2.0**-52
+U32 = 2**32
+
+
+def add(ds, args, value, scale=None):
+    """ds.add, leaving errno unchecked for a result that rounds to zero."""
+    value = mpmath.mpf(value)
+    errno = "-" if 0 < abs(value) < TINY else None
+    ds.add(args, value, errno=errno, scale=scale)
+
+# ---- beta ------------------------------------------------------------------------------------------------
+
+G = 6.02468004077673  # the Lanczos g of the library: cgh = a + b + g - 1/2
+
+
+def beta_ref(a, b):
+    """B(a, b) at a precision that keeps a + b exact and log Gamma of the larger argument to 50 digits."""
+    a, b = exact(a), exact(b)
+    big, small = max(a, b, 1), min(a, b)
+    dps = 60 + 2 * int(mpmath.log10(big)) + max(0, int(-mpmath.log10(small)))
+    with mp.workdps(dps):
+        return +mpmath.beta(a, b)
+
+
+def beta_rows(ds, pairs):
+    done = set()
+    for a, b in pairs:
+        for x, y in [(a, b), (b, a)]:
+            if (x, y) not in done:
+                done.add((x, y))
+                add(ds, (x, y), beta_ref(x, y))
+
+
+def beta_dataset():
+    ds = Dataset("beta", ["a:d", "b:d"], "Relative error.")
+    pairs = []
+    # a + b rounds to a with b < epsilon: Gamma(b); and b just too large for that rule.
+    pairs += [(1e300, 1e-20), (4.0, math.nextafter(EPS, 0)), (1.0, 1e-17), (5.5, 1e-16), (3.7, 1e-17),
+              (1e-300, 1e10), (1e-310, 0.5), (2.0, 3 * EPS), (1e20, 1e-5)]
+    # Unit arguments: 1/a, 1/b (1/1e-310 overflows).
+    pairs += [(3.0, 1.0), (1.0, 7.0), (1.0, 1.0), (1e-310, 1.0), (1.0, 1e300), (0.1, 1.0)]
+    # General form, moderate arguments.
+    grid = [1e-5, 0.01, 0.1, 0.5, 0.75, 1.5, 2.0, 3.25, 7.5, 10.0, 20.5, 50.0, 99.5]
+    pairs += [(x, y) for i, x in enumerate(grid) for y in grid[i:]]
+    pairs += [(1e-200, 1e-200), (1e-150, 3e-150), (1e-100, 2.5e-90), (1e-5, 1e-5)]
+    # a around 100 with a small b: the log1p form starts beyond 100.
+    for b in [0.5, 3.0, 20.0]:
+        pairs += [(a, b) for a in neighbours(100.0)]
+    pairs += [(100.5, 0.5), (150.5, 20.0), (200.0, 0.5), (1e5, 3.0), (1e6, 0.25), (1e15, 0.5), (1e15, 20.5),
+              (1e300, 1e-5), (1e300, 0.5), (1e300, 20.5), (1e200, 1.5)]
+    # cgh on both sides of 1e10.
+    for b in [0.5, 2.5, 10.0]:
+        for a in [1e10 - 10, 1e10 - G + 0.5 - b - 0.01, 1e10 - G + 0.5 - b + 0.01, 1e10, 1e10 + 10, 5e10]:
+            pairs.append((float(a), b))
+    beta_rows(ds, pairs)
+    ds.add((1.0, INF), mpmath.mpf(0))
+    ds.add((INF, 1.0), mpmath.mpf(0))
+    # Domain errors and NaN.
+    for a, b in [(0.0, 1.0), (1.0, -2.0), (-0.0, 2.5), (-1.5, 0.5), (2.0, 0.0), (-INF, 2.0), (3.0, -INF),
+                 (0.0, NAN), (NAN, -1.0)]:
+        ds.add((a, b), NAN, errno="EDOM")
+    for a, b in [(NAN, 1.0), (1.0, NAN), (NAN, NAN), (NAN, 2.5), (0.5, NAN)]:
+        ds.add((a, b), NAN, errno="0")
+    return ds
+
+
+def beta_large_dataset():
+    ds = Dataset("beta_large", ["a:d", "b:d"], "Relative error.")
+    grid = [100.5, 150.0, 200.0, 300.0, 500.0, 1000.0]
+    pairs = [(x, y) for i, x in enumerate(grid) for y in grid[i:]]
+    pairs += [(1000.0, 400.0), (700.0, 200.0), (1e4, 50.0), (1e4, 99.5), (1e6, 50.0), (2500.0, 20.5)]
+    # The border |b (a - b - 1/2)| = 100 cgh at a = 1000 lies between b = 130.5 (log1p form) and 131.
+    pairs += [(1000.0, b) for b in [128.0, 130.5, 131.0, 133.0]]
+    beta_rows(ds, pairs)
+    return ds
+
+
+# ---- Legendre ----------------------------------------------------------------------------------------------
+
+
+def legp(l, m, x):
+    """P_l^m(x) with the Condon-Shortley factor (mpmath's Ferrers function); m may be negative."""
+    if m == 0:
+        return mpmath.legendre(l, x, maxterms=10**7)
+    return mpmath.legenp(l, m, x, type=2, maxterms=10**7)
+
+
+def legp_settled(l, m, x):
+    """legp at rising precision; x a binary64 argument or an mpmath value."""
+    if m > l:
+        return mpmath.mpf(0)
+    return settled(legp, l, m, x if isinstance(x, mpmath.mpf) else exact(x))
+
+
+def cancel_terms(l, m, x):
+    """Magnitude of the terms that cancel in the last recurrence step of P_l^m(x), or 0."""
+    if l < m + 2 or abs(x) >= 1:
+        return mpmath.mpf(0)
+    t1, t2 = legp_settled(l - 1, m, x), legp_settled(l - 2, m, x)
+    return ((2 * l - 1) * abs(x * t1) + (l + m - 1) * abs(t2)) / (l - m)
+
+
+def legendre_scale(l, m, x, value):
+    """The scale of a row of P_l^m(x), m >= 0 (see the module note), or None."""
+    s = cancel_terms(l, m, x)
+    if m > 0 and abs(x) < 1:
+        x2 = exact(x) ** 2
+        s = max(s, abs(value) * m * x2 / (2 * (1 - x2)))
+    return s if s > 2 * abs(value) else None
+
+
+def x_values(extra=()):
+    base = [0.0, 1e-300, 2.0**-30, 1e-5, 0.001, 0.1, 0.25, 0.3, 0.5, 0.7, 0.9, 0.99, 0.999999,
+            1 - 2.0**-30, 1 - 2.0**-53, 1.0]
+    base += list(extra)
+    return sorted(set(base + [-x for x in base if x != 0]))
+
+
+LEGENDRE_DEGREES = [0, 1, 2, 3, 4, 5, 7, 10, 15, 20, 50, 100, 200, 500, 1000, 10000]
+
+
+def legendre_rows(ds, l, xs, degree=None):
+    """Rows (l, x) of P_l; degree is the degree evaluated (2^32 - 1 - l for l above 2^31 - 1)."""
+    d = l if degree is None else degree
+    for x in xs:
+        v = legp_settled(d, 0, x)
+        add(ds, (l, x), v, scale=legendre_scale(d, 0, x, v))
+
+
+def legendre_dataset():
+    ds = Dataset("legendre", ["l:u", "x:d"], NOTE)
+    for l in LEGENDRE_DEGREES:
+        xs = x_values()
+        if l in (5, 10, 50, 1000):
+            xs += sign_change_roots(lambda t, l=l: legp(l, 0, t), 0.0, 1.0, 4 * l + 10, limit=4)
+        legendre_rows(ds, l, xs)
+    legendre_rows(ds, 100000, [0.0, 1e-5, 0.3, -0.7, 0.999999, 1 - 2.0**-53, -1.0])
+    # Degrees above 2^31 - 1 arrive as the negative int l - 2^32 and are evaluated at 2^32 - 1 - l.
+    for l in [U32 - 1, U32 - 2, U32 - 3, U32 - 1 - 50, U32 - 1 - 1000]:
+        legendre_rows(ds, l, [-1.0, -0.7, 0.0, 0.3, 0.999999, 1.0], degree=U32 - 1 - l)
+    # |x| > 1 at every degree.
+    for l in [0, 1, 2, 5, 1000, U32 - 1, U32 - 3]:
+        for x in [math.nextafter(1.0, 2.0), math.nextafter(-1.0, -2.0), 1.5, -2.0, 1e300, INF, -INF]:
+            ds.add((l, x), NAN, errno="EDOM")
+    # NaN x: NaN, except the constant P_0 = 1.
+    for l in [1, 2, 5, 1000, U32 - 2]:
+        ds.add((l, NAN), NAN, errno="0")
+    for l in [0, U32 - 1]:
+        ds.add((l, NAN), 1.0, errno="0")
+    return ds
+
+
+def assoc_rows(ds, l, m, xs, degree=None, order=None):
+    """Rows (l, m, x) of the export: P_l^m without the Condon-Shortley factor. degree and order are the
+    values evaluated when l or m is above 2^31 - 1."""
+    d = l if degree is None else degree
+    k = m if order is None else order
+    for x in xs:
+        if k >= 0:
+            v = (-1) ** k * legp_settled(d, k, x)
+            s = legendre_scale(d, k, x, v)
+        else:
+            # Order m - 2^32 = -|k|: the routine gives P_l^{-|k|} with its factor (-1)^|k|, and the export
+            # multiplies by -1 for odd m (odd |k|). The recurrence runs for P_l^|k|, then the factorial
+            # ratio multiplies value and scale alike.
+            v = (-1) ** (-k) * legp_settled(d, k, x)
+            ratio = mpmath.factorial(d + k) / mpmath.factorial(d - k)
+            s = legendre_scale(d, -k, x, legp_settled(d, -k, x))
+            s = s * ratio if s is not None else None
+        add(ds, (l, m, x), v, scale=s)
+
+
+def assoc_legendre_dataset():
+    ds = Dataset("assoc_legendre", ["l:u", "m:u", "x:d"], NOTE)
+    xs = x_values()
+    pairs = set()
+    for m in [1, 2, 3, 5, 10, 20, 50]:
+        for l in [m, m + 1, m + 2, m + 5, m + 20, 2 * m + 10, 100, 500]:
+            if l >= m:
+                pairs.add((l, m))
+    pairs |= {(1000, 1), (1000, 7), (1000, 100), (150, 150), (0, 0), (5, 0), (40, 0)}
+    for l, m in sorted(pairs):
+        pts = list(xs)
+        if (l, m) in ((10, 3), (50, 5), (100, 20)):
+            pts += sign_change_roots(lambda t, l=l, m=m: legp(l, m, t), 0.0, 1.0, 4 * l + 10, limit=4)
+        assoc_rows(ds, l, m, pts)
+    # Orders above the degree: 0.
+    for l, m in [(0, 1), (2, 3), (10, 11), (10, 1000), (5, 2147483647)]:
+        assoc_rows(ds, l, m, [-1.0, -0.3, 0.0, 0.5, 1.0])
+    # (2m - 1)!! beyond the range: at x = +-1 still 0; inside, a result beyond the range is infinite.
+    for l, m in [(200, 160), (301, 300), (5000, 4000)]:
+        for x in [1.0, -1.0]:
+            ds.add((l, m, x), mpmath.mpf(0), errno="0")
+    assoc_rows(ds, 200, 200, [0.5, -0.9])
+    # Negative orders m - 2^32 = -k through the gamma quotient: k <= l.
+    for k in [1, 2, 3, 5, 10]:
+        for l in sorted({k, k + 1, k + 5, 20, 50}):
+            assoc_rows(ds, l, U32 - k, [-0.999999, -0.7, -0.1, 0.0, 0.25, 0.5, 0.9, 1.0], order=-k)
+    # k > l: the gamma quotient's first argument l - k + 1 is not positive. The order -2^31 (m = 2^31)
+    # takes the same rule.
+    for l, m in [(0, U32 - 1), (3, U32 - 4), (10, U32 - 20), (0, 2**31), (5, 2**31), (2147483647, 2**31),
+                 (U32 - 1, U32 - 1)]:
+        for x in [-0.5, 0.0, 0.75, 1.0]:
+            ds.add((l, m, x), NAN, errno="EDOM")
+    # Degrees above 2^31 - 1: degree 2^32 - 1 - l.
+    for l, m in [(U32 - 6, 2), (U32 - 6, 5), (U32 - 1, 0), (U32 - 2, 1), (U32 - 11, 3)]:
+        assoc_rows(ds, l, m, [-0.5, 0.0, 0.3, 0.99], degree=U32 - 1 - l)
+    # |x| > 1 for every degree and order, m > l and negative orders included.
+    for l, m in [(0, 0), (2, 1), (2, 3), (5, U32 - 1), (5, U32 - 6), (U32 - 6, 2), (100, 100), (0, 2**31)]:
+        for x in [math.nextafter(1.0, 2.0), math.nextafter(-1.0, -2.0), -1.0000001, 1.5, INF, -INF]:
+            ds.add((l, m, x), NAN, errno="EDOM")
+    # NaN x: NaN, except the constants P_0^0 = 1 and P_l^m = 0 for m > l.
+    for l, m in [(2, 1), (5, 5), (10, 3), (5, U32 - 1)]:
+        ds.add((l, m, NAN), NAN, errno="0")
+    ds.add((0, 0, NAN), 1.0, errno="0")
+    ds.add((2, 3, NAN), 0.0, errno="0")
+    return ds
+
+
+# ---- spherical harmonic -------------------------------------------------------------------------------
+
+
+def sph_value(l, m, theta):
+    """The export's value for 0 <= m <= l: N P_l^m(cos theta) without the Condon-Shortley factor, the
+    power factor being sin^m(theta) with its sign; also its scale (see the module note)."""
+    t = exact(theta)
+    with mp.workdps(mp.dps + 20):
+        x = mpmath.cos(t)
+        sgn = 1 if mpmath.sin(t) >= 0 else -1
+    norm = mpmath.sqrt((2 * l + 1) / (4 * mpmath.pi) * mpmath.factorial(l - m) / mpmath.factorial(l + m))
+    p = legp_settled(l, m, x)
+    v = norm * (-1) ** m * sgn**m * p
+    s = norm * cancel_terms(l, m, x)
+    if l >= 1 and abs(x) < 1:
+        # x g'(x) (1 - x^2)^(m/2) = x ((l - m) x P_l^m - (l + m) P_{l-1}^m) / (x^2 - 1), from
+        # (x^2 - 1) dP_l^m/dx = l x P_l^m - (l + m) P_{l-1}^m.
+        pl1 = legp_settled(l - 1, m, x)
+        s = max(s, norm * abs(x * ((l - m) * x * p - (l + m) * pl1) / (x * x - 1)))
+    return v, (s if s > 2 * abs(v) else None)
+
+
+THETAS = [1e-300, 1e-8, 0.001, 0.1, 0.5, 1.0, math.pi / 2, 2.0, 3.0, math.pi - 0.001, math.pi - 1e-8,
+          math.pi, math.pi + 1e-8, 3.5, 4.5, 3 * math.pi / 2, 5.5, 2 * math.pi - 0.001, 7.0, 10.0, 100.0,
+          -0.5, -2.0, -4.0, 0.0]
+
+
+def sph_rows(ds, l, m, thetas, degree=None, order=None):
+    d = l if degree is None else degree
+    k = m if order is None else order
+    for theta in thetas:
+        if k > d:
+            v, s = mpmath.mpf(0), None
+        else:
+            v, s = sph_value(d, k, theta)
+        if order is not None:
+            # Order m - 2^32 = -k: Y_l^{-k} = (-1)^k conj(Y_l^k) with the Condon-Shortley factor, which the
+            # export's sign step for odd m takes off again: (-1)^k times the value of order k.
+            v = (-1) ** k * v
+        add(ds, (l, m, theta), v, scale=s)
+
+
+def sph_legendre_dataset():
+    ds = Dataset("sph_legendre", ["l:u", "m:u", "theta:d"], NOTE)
+    pairs = [(0, 0), (1, 0), (1, 1), (2, 0), (2, 1), (2, 2), (3, 1), (3, 2), (3, 3), (5, 0), (5, 3), (5, 4),
+             (10, 1), (10, 5), (10, 10), (20, 7), (20, 20), (50, 0), (50, 25), (50, 49), (85, 85), (200, 3),
+             (1000, 2)]
+    for l, m in pairs:
+        sph_rows(ds, l, m, THETAS)
+    # Orders above the degree: 0 for every finite theta.
+    for l, m in [(0, 1), (2, 3), (10, 1000), (3, 2**31 - 1)]:
+        sph_rows(ds, l, m, [0.5, 2.0, 4.0, -1.0])
+    # Negative orders m - 2^32 = -k; m = 2^31 (the order -2^31) is above every degree: 0.
+    for l, k in [(1, 1), (3, 1), (5, 2), (7, 3), (10, 4)]:
+        sph_rows(ds, l, U32 - k, [0.5, 2.0, 4.0, 5.5, -1.0], order=k)
+    for l in [0, 5, 2147483647]:
+        sph_rows(ds, l, 2**31, [0.5, 4.0])
+    # Degrees above 2^31 - 1 are evaluated at 2^32 - 1 - l, the normalisation included.
+    for l, m in [(U32 - 1, 0), (U32 - 6, 2), (U32 - 6, 3), (U32 - 2, 1), (U32 - 2, 2)]:
+        sph_rows(ds, l, m, [0.5, 2.0, 4.0, 5.5], degree=U32 - 1 - l)
+    # NaN theta: NaN at every degree and order (also l = m = 0 and m > l); an infinite theta: EDOM.
+    for l, m in [(0, 0), (1, 0), (3, 1), (4, 2), (2, 3), (U32 - 1, 0), (5, U32 - 1)]:
+        ds.add((l, m, NAN), NAN, errno="0")
+        ds.add((l, m, INF), NAN, errno="EDOM")
+        ds.add((l, m, -INF), NAN, errno="EDOM")
+    return ds
+
+
+def datasets():
+    yield beta_dataset()
+    yield beta_large_dataset()
+    yield legendre_dataset()
+    yield assoc_legendre_dataset()
+    yield sph_legendre_dataset()
