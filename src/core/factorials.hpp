@@ -37,7 +37,7 @@ eval_type double_factorial(unsigned n) {
     const unsigned k = n / 2;  // (n - 1) / 2
     if (n < 170) return std::ceil(factorial_table[n] / (std::ldexp(T(1), int(k)) * factorial_table[k]) - T(0.5));
     // n!! = 2^((n+1)/2) Gamma(n/2 + 1) / sqrt(pi); (n + 1) / 2 is written k + 1 so that it cannot wrap.
-    const T t = zarvo::math::tgamma<Policy>(T(n) * T(0.5) + 1) / std::sqrt(T(detail::pi));
+    const T t = zarvo::math::tgamma<Policy>(T(n) * T(0.5) + 1) / std::sqrt(T(detail::core_pi));
     const int e = k < 4096 ? int(k + 1) : 4097;  // every exponent beyond 1100 or so gives the same outcome
     if (std::ldexp(max_value, -e) > t) return std::ceil(std::ldexp(T(1), e) * t - T(0.5));
     return Policy::template overflow_error<T>(function, "Result of double_factorial is too large to represent.");

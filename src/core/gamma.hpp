@@ -79,7 +79,7 @@ inline constexpr const char* tgamma_literal = "zarvo::math::tgamma<%1%>(%1%)";
 template <class Policy, class T>
 T tgamma_core(T z) {
   constexpr T max_value = std::numeric_limits<T>::max();
-  constexpr T pi_value = T(detail::pi);
+  constexpr T pi_value = T(detail::core_pi);
   T result = 1;
   if (z <= 0) {
     if (std::floor(z) == z) return Policy::pole_error(tgamma_literal, "Evaluation of tgamma at a negative integer %1%.", z);

@@ -15,6 +15,7 @@
 #include "core/rounding.hpp"
 #include "core/sin_pi.hpp"
 #include "reference.hpp"
+#include "zarvo/exception.hpp"
 
 namespace {
 
@@ -25,15 +26,15 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double big = std::numeric_limits<double>::max();
 
-// Accuracy bounds (ulp), set from the measured worst errors over the reference sets:
-// log1p 0.84 ulp and expm1 1.0 ulp (exp(x) - 1 near 0.5 carries the rounding of exp); sin_pi_x 0.6 ulp
-// with exact reduction; x_sin_pi_x 1.0 ulp (one product more).
+// Accuracy bounds (ulp), about twice the worst errors measured over the reference sets: log1p 0.86
+// (log(u) times the correction factor), expm1 0.87 (exp(x) - 1 just above 0.5), sin_pi_x 0.81 (exact
+// reduction, one sin), x_sin_pi_x 1.08 (one product more).
 constexpr double log1p_bound = 2;
 constexpr double expm1_bound = 2;
 constexpr double sin_pi_bound = 1.5;
 constexpr double x_sin_pi_bound = 2;
 
-// The message a throwing call composes, or "" when it does not throw the expected class.
+// The message a throwing call composes as the expected class, or a note of what happened instead.
 template <class E, class F>
 std::string message_of(F f) {
   try {
@@ -265,13 +266,13 @@ TEST(Rounding, ValuesAndSentinelsUnderTheCPolicy) {
 TEST(Rounding, ThrowingPolicyRaisesRoundingErrors) {
   EXPECT_EQ(zm::trunc<throwing_policy>(-2.5), -2.0);
   EXPECT_EQ(zm::itrunc<throwing_policy>(-2147483647.5), -2147483647);
-  EXPECT_EQ(message_of<std::runtime_error>([] { zm::itrunc<throwing_policy>(3e9); }),
+  EXPECT_EQ(message_of<zm::rounding_error>([] { zm::itrunc<throwing_policy>(3e9); }),
             "Error in function zarvo::math::itrunc<long double>(long double): Value 3000000000 can not be "
             "represented in the target integer type.");
-  EXPECT_EQ(message_of<std::runtime_error>([] { zm::itrunc<throwing_policy>(-2147483648.0); }),
+  EXPECT_EQ(message_of<zm::rounding_error>([] { zm::itrunc<throwing_policy>(-2147483648.0); }),
             "Error in function zarvo::math::itrunc<long double>(long double): Value -2147483648 can not be "
             "represented in the target integer type.");
-  const std::string m = message_of<std::runtime_error>([] { zm::trunc<throwing_policy>(inf); });
+  const std::string m = message_of<zm::rounding_error>([] { zm::trunc<throwing_policy>(inf); });
   EXPECT_EQ(m.rfind("Error in function zarvo::math::trunc<long double>(long double): Value ", 0), 0u) << m;
 }
 
@@ -324,14 +325,14 @@ TEST(SinPi, IntegerPartBeyondIntRange) {
   const std::string itrunc_message =
       "Error in function zarvo::math::itrunc<long double>(long double): Value 3000000000 can not be "
       "represented in the target integer type.";
-  EXPECT_EQ(message_of<std::runtime_error>([] { zm::sin_pi_x<c_error_policy>(-3e9); }), itrunc_message);
-  EXPECT_EQ(message_of<std::runtime_error>([] { zm::sin_pi_x<throwing_policy>(-3e9); }), itrunc_message);
-  EXPECT_EQ(message_of<std::runtime_error>([] { zm::sin_pi_x<throwing_policy>(3e9); }), itrunc_message);
+  EXPECT_EQ(message_of<zm::rounding_error>([] { zm::sin_pi_x<c_error_policy>(-3e9); }), itrunc_message);
+  EXPECT_EQ(message_of<zm::rounding_error>([] { zm::sin_pi_x<throwing_policy>(-3e9); }), itrunc_message);
+  EXPECT_EQ(message_of<zm::rounding_error>([] { zm::sin_pi_x<throwing_policy>(3e9); }), itrunc_message);
   for (double x : {-inf, nan}) {
-    const std::string m = message_of<std::runtime_error>([x] { zm::sin_pi_x<throwing_policy>(x); });
+    const std::string m = message_of<zm::rounding_error>([x] { zm::sin_pi_x<throwing_policy>(x); });
     EXPECT_EQ(m.rfind("Error in function zarvo::math::trunc<long double>(long double): ", 0), 0u) << m;
   }
-  const std::string m = message_of<std::runtime_error>([] { zm::sin_pi_x<c_error_policy>(-inf); });
+  const std::string m = message_of<zm::rounding_error>([] { zm::sin_pi_x<c_error_policy>(-inf); });
   EXPECT_EQ(m.rfind("Error in function zarvo::math::trunc<long double>(long double): ", 0), 0u) << m;
 }
 

@@ -1,0 +1,127 @@
+// Carlson's symmetric integrals RF, RD, RJ and RC, called directly under c_error_policy.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "elliptic/ellint_rc.hpp"
+#include "elliptic/ellint_rd.hpp"
+#include "elliptic/ellint_rf.hpp"
+#include "elliptic/ellint_rj.hpp"
+#include "reference.hpp"
+
+namespace {
+
+namespace zm = zarvo::math;
+using zm::c_error_policy;
+
+// Accuracy bounds (ulp; against the sensitivity scale where the data file writes one). Measured worst:
+// RF BOUND_RF, RD BOUND_RD, RC BOUND_RC, RJ BOUND_RJ.
+constexpr double rf_bound = 4;
+constexpr double rd_bound = 4;
+constexpr double rc_bound = 4;
+constexpr double rj_bound = 8;
+
+TEST(Carlson, ReferenceData) {
+  zarvo::test::check_reference(
+      "ellint_rf", [](std::span<const double> a) { return zm::ellint_rf<c_error_policy>(a[0], a[1], a[2]); },
+      rf_bound);
+  zarvo::test::check_reference(
+      "ellint_rd", [](std::span<const double> a) { return zm::ellint_rd<c_error_policy>(a[0], a[1], a[2]); },
+      rd_bound);
+  zarvo::test::check_reference(
+      "ellint_rc", [](std::span<const double> a) { return zm::ellint_rc<c_error_policy>(a[0], a[1]); }, rc_bound);
+  zarvo::test::check_reference(
+      "ellint_rj",
+      [](std::span<const double> a) { return zm::ellint_rj<c_error_policy>(a[0], a[1], a[2], a[3]); }, rj_bound);
+}
+
+// The stopping tolerances are held as constants; they must be the values the power function gives.
+TEST(Carlson, TolerancesArePowersOfEpsilon) {
+  constexpr double eps = std::numeric_limits<double>::epsilon();
+  EXPECT_EQ(zm::detail::carlson_tolerance_rf_rc<double>(), std::pow(4 * eps, 0.16666666666666666));
+  EXPECT_EQ(zm::detail::carlson_tolerance_rd_rj<double>(), std::pow(eps / 3, 0.16666666666666666));
+}
+
+// Equal arguments stop at the first test with zero deviations: the series is exactly 1.
+TEST(Carlson, EqualArgumentsAreExact) {
+  for (double x : {0.25, 1.0, 4.0, 0x1p-1000, 0x1p+1000}) {
+    SCOPED_TRACE(x);
+    errno = 0;
+    EXPECT_EQ(zm::ellint_rf<c_error_policy>(x, x, x), 1 / std::sqrt(x));
+    EXPECT_EQ(zm::ellint_rc<c_error_policy>(x, x), 1 / std::sqrt(x));
+    EXPECT_EQ(zm::ellint_rd<c_error_policy>(x, x, x), 1 / (x * std::sqrt(x)));
+    EXPECT_EQ(zm::ellint_rj<c_error_policy>(x, x, x, x), 1 / (x * std::sqrt(x)));
+    EXPECT_EQ(errno, 0);
+  }
+}
+
+// A negative p is first reduced to x <= y <= z, so every order of the first three arguments gives the
+// same bits.
+TEST(Carlson, PrincipalValueOfRjSortsItsArguments) {
+  const std::array<std::array<double, 4>, 4> cases = {{
+      {3.0, 2.0, 1.0, -1.0}, {0.0, 0.5, 7.5, -2.0}, {1e-3, 1e3, 2.0, -1e-3}, {4.0, 4.0, 1.0, -3.0}}};
+  for (const auto& c : cases) {
+    std::array<double, 3> xyz = {c[0], c[1], c[2]};
+    std::sort(xyz.begin(), xyz.end());
+    const double sorted = zm::ellint_rj<c_error_policy>(xyz[0], xyz[1], xyz[2], c[3]);
+    do {
+      SCOPED_TRACE(testing::Message() << xyz[0] << ", " << xyz[1] << ", " << xyz[2] << ", " << c[3]);
+      const double v = zm::ellint_rj<c_error_policy>(xyz[0], xyz[1], xyz[2], c[3]);
+      EXPECT_EQ(std::memcmp(&v, &sorted, sizeof v), 0) << v << " vs " << sorted;
+    } while (std::next_permutation(xyz.begin(), xyz.end()));
+  }
+}
+
+// Arguments that the duplication can never bring together give NaN with EDOM, the outcome of a loop that
+// used its whole budget, whether the trouble is there from the start (NaN, infinity) or arises on the
+// way (a sum that overflows to infinity, subnormal arguments that the rounded steps shrink to zero).
+TEST(Carlson, ArgumentsThatNeverConvergeGiveNanWithEdom) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  constexpr double big = std::numeric_limits<double>::max();
+  constexpr double tiny = std::numeric_limits<double>::denorm_min();
+  struct row {
+    const char* what;
+    double (*f)(double, double, double, double);
+    std::array<double, 4> a;
+  };
+  const row rows[] = {
+      {"RF(nan, 1, 2)", [](double x, double y, double z, double) { return zm::ellint_rf<c_error_policy>(x, y, z); },
+       {nan, 1, 2, 0}},
+      {"RF(big, big, big)",
+       [](double x, double y, double z, double) { return zm::ellint_rf<c_error_policy>(x, y, z); },
+       {big, big, big, 0}},
+      {"RF(0, tiny, tiny)",
+       [](double x, double y, double z, double) { return zm::ellint_rf<c_error_policy>(x, y, z); },
+       {0, tiny, tiny, 0}},
+      {"RD(inf, 1, 1)", [](double x, double y, double z, double) { return zm::ellint_rd<c_error_policy>(x, y, z); },
+       {inf, 1, 1, 0}},
+      {"RD(0, tiny, tiny)",
+       [](double x, double y, double z, double) { return zm::ellint_rd<c_error_policy>(x, y, z); },
+       {0, tiny, tiny, 0}},
+      {"RC(inf, 1)", [](double x, double y, double, double) { return zm::ellint_rc<c_error_policy>(x, y); },
+       {inf, 1, 0, 0}},
+      {"RC(1, nan)", [](double x, double y, double, double) { return zm::ellint_rc<c_error_policy>(x, y); },
+       {1, nan, 0, 0}},
+      {"RJ(1, 2, 3, nan)", [](double x, double y, double z, double p) { return zm::ellint_rj<c_error_policy>(x, y, z, p); },
+       {1, 2, 3, nan}},
+      {"RJ(1, 2, 3, -inf)", [](double x, double y, double z, double p) { return zm::ellint_rj<c_error_policy>(x, y, z, p); },
+       {1, 2, 3, -inf}},
+      {"RJ(0, tiny, tiny, tiny)",
+       [](double x, double y, double z, double p) { return zm::ellint_rj<c_error_policy>(x, y, z, p); },
+       {0, tiny, tiny, tiny}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.what);
+    errno = 0;
+    EXPECT_TRUE(std::isnan(r.f(r.a[0], r.a[1], r.a[2], r.a[3])));
+    EXPECT_EQ(errno, EDOM);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,95 @@
+// The six Legendre-form elliptic integrals through their exports.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "reference.hpp"
+#include "zarvo/math/tr1.h"
+
+namespace {
+
+// Accuracy bounds (ulp; against the sensitivity scale where the data file writes one: moduli or
+// characteristics close to 1, amplitudes close to a pole). Measured worst: MEASURED.
+constexpr double comp_ellint_1_bound = 4;
+constexpr double comp_ellint_2_bound = 4;
+constexpr double comp_ellint_3_bound = 8;
+constexpr double ellint_1_bound = 4;
+constexpr double ellint_2_bound = 4;
+constexpr double ellint_3_bound = 8;
+
+constexpr double half_pi = 1.5707963267948966;
+
+bool same_bits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(EllipticIntegrals, ReferenceData) {
+  using zarvo::test::check_reference;
+  check_reference("comp_ellint_1", [](std::span<const double> a) { return zarvo_comp_ellint_1(a[0]); },
+                  comp_ellint_1_bound);
+  check_reference("comp_ellint_2", [](std::span<const double> a) { return zarvo_comp_ellint_2(a[0]); },
+                  comp_ellint_2_bound);
+  check_reference("comp_ellint_3", [](std::span<const double> a) { return zarvo_comp_ellint_3(a[0], a[1]); },
+                  comp_ellint_3_bound);
+  check_reference("ellint_1", [](std::span<const double> a) { return zarvo_ellint_1(a[0], a[1]); },
+                  ellint_1_bound);
+  check_reference("ellint_2", [](std::span<const double> a) { return zarvo_ellint_2(a[0], a[1]); },
+                  ellint_2_bound);
+  check_reference("ellint_3", [](std::span<const double> a) { return zarvo_ellint_3(a[0], a[1], a[2]); },
+                  ellint_3_bound);
+}
+
+// Identities that hold bit for bit because the routines reduce one case to another.
+TEST(EllipticIntegrals, Reductions) {
+  struct row {
+    const char* what;
+    double got;
+    double expected;
+  };
+  const row rows[] = {
+      {"Pi(0, 0) = pi/2", zarvo_comp_ellint_3(0, 0), half_pi},
+      {"Pi(0, k) = K(k)", zarvo_comp_ellint_3(0.7, 0), zarvo_comp_ellint_1(0.7)},
+      {"Pi(0, -k) = K(-k)", zarvo_comp_ellint_3(-0.999999, 0), zarvo_comp_ellint_1(-0.999999)},
+      {"Pi(0, phi, k) = F(phi, k)", zarvo_ellint_3(0.5, 0, 2.5), zarvo_ellint_1(0.5, 2.5)},
+      {"Pi(0, phi, k) = F(phi, k), large phi", zarvo_ellint_3(-0.9, 0, 1e17), zarvo_ellint_1(-0.9, 1e17)},
+      {"Pi(0, phi, 0) = phi", zarvo_ellint_3(0, 0, 0.75), 0.75},
+      {"Pi(0, -phi, 0) = -phi", zarvo_ellint_3(0, 0, -123.5), -123.5},
+      {"Pi(1, phi, 0) = tan(phi)", zarvo_ellint_3(0, 1, 0.5), std::tan(0.5)},
+      {"Pi(1, phi, 0) = tan(phi) past pi/2", zarvo_ellint_3(0, 1, 2.0), std::tan(2.0)},
+      {"Pi(v, pi/2, k) = Pi(v, k)", zarvo_ellint_3(0.5, 0.3, half_pi), zarvo_comp_ellint_3(0.5, 0.3)},
+      {"Pi(v, pi/2, k) = Pi(v, k), v < 0", zarvo_ellint_3(-0.9, -2.5, half_pi), zarvo_comp_ellint_3(-0.9, -2.5)},
+      {"E(1) = 1", zarvo_comp_ellint_2(1), 1},
+      {"E(-1) = 1", zarvo_comp_ellint_2(-1), 1},
+  };
+  for (const row& r : rows) {
+    EXPECT_TRUE(same_bits(r.got, r.expected)) << r.what << ": " << r.got << " vs " << r.expected;
+  }
+}
+
+// The three incomplete integrals are odd in phi, bit for bit, on every path: the reduction, the
+// transformation of a negative characteristic, the closed forms of k = 0, and beyond 1/epsilon.
+TEST(EllipticIntegrals, OddInTheAmplitude) {
+  for (double phi : {1e-10, 0.5, half_pi, 2.0, 3.0, 10.0, 1e5, 4503599627370496.0, 1e17, 1e300}) {
+    for (double k : {0.0, 0.5, -0.99}) {
+      SCOPED_TRACE(testing::Message() << "k = " << k << ", phi = " << phi);
+      EXPECT_TRUE(same_bits(zarvo_ellint_1(k, -phi), -zarvo_ellint_1(k, phi)));
+      EXPECT_TRUE(same_bits(zarvo_ellint_2(k, -phi), -zarvo_ellint_2(k, phi)));
+      for (double nu : {-2.0, 0.5, 0.999}) {
+        SCOPED_TRACE(nu);
+        EXPECT_TRUE(same_bits(zarvo_ellint_3(k, nu, -phi), -zarvo_ellint_3(k, nu, phi)));
+      }
+    }
+  }
+}
+
+// An export sets errno only to report an error and never clears it.
+TEST(EllipticIntegrals, SuccessLeavesErrnoAlone) {
+  errno = EDOM;
+  const double values[] = {zarvo_comp_ellint_1(0.5), zarvo_comp_ellint_2(0.5), zarvo_comp_ellint_3(0.5, -0.5),
+                           zarvo_ellint_1(0.5, 2.0), zarvo_ellint_2(0.5, 2.0),  zarvo_ellint_3(0.5, 0.5, 2.0)};
+  EXPECT_EQ(errno, EDOM);
+  for (double v : values) EXPECT_TRUE(std::isfinite(v));
+}
+
+}  // namespace
