@@ -25,7 +25,7 @@ T hermite(unsigned n, T x) {
   const T t = x + x;
   if (std::isinf(t)) return (n & 1u) ? t : std::numeric_limits<T>::infinity();
   if (n == 1) return t;
-  return detail::forward_recurrence(n, T(1), t, [t](std::uint64_t c, T p0, T p1) {
+  return detail::forward_recurrence(n, T(1), t, [t](std::int64_t c, T p0, T p1) {
     return t * p1 - T(2 * c) * p0;
   });
 }

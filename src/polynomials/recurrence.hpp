@@ -1,8 +1,8 @@
 // Forward three-term recurrence with overflow rescaling, shared by the polynomial families.
 //
 // forward_recurrence(n, p0, p1, step) runs p_{c+1} = step(c, p_{c-1}, p_c) for c = 1, ..., n - 1 and returns
-// p_n. The step forms its integer coefficients from the 64-bit c, so they are exact for every 32-bit degree
-// and order.
+// p_n. The step forms its integer coefficients from the signed 64-bit c (one conversion instruction each),
+// so they are exact for every 32-bit degree and order.
 //
 // The terms are kept as p * 2^scale. While no term overflows, scale stays 0 and every operation is exactly
 // the plain recurrence. When a step overflows from finite terms, the two previous terms are brought to
@@ -25,7 +25,7 @@ template <class T, class Step>
 inline T forward_recurrence(unsigned n, T p0, T p1, Step step) {
   constexpr int headroom = 8;
   std::int64_t scale = 0;
-  for (std::uint64_t c = 1; c < n; ++c) {
+  for (std::int64_t c = 1; c < n; ++c) {
     T next = step(c, p0, p1);
     // From finite terms a non-finite step can only be an overflow (inf, or inf - inf = NaN).
     if (!std::isfinite(next) && std::isfinite(p0) && std::isfinite(p1)) [[unlikely]] {
