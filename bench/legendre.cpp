@@ -14,7 +14,8 @@
 
 namespace zarvo::bench {
 
-void register_legendre() {
+namespace {
+const bool registered = [] {
   // (l, m, x); theta = 3 x + 1.6 covers (0, pi) and beyond.
   const std::vector<point> points = {
       {2, 1, 0.5}, {5, 3, -0.25}, {10, 0, 0.9}, {17, 4, -0.7}, {25, 10, 0.1}, {40, 2, 0.35}, {60, 7, -0.95}, {8, 8, 0.6},
@@ -42,6 +43,8 @@ void register_legendre() {
   add("sph_legendre", "gsl", points,
       [](const point& p) { return gsl_sf_legendre_sphPlm(int(p[0]), int(p[1]), std::cos(3 * p[2] + 1.6)); });
 #endif
-}
+  return true;
+}();
+}  // namespace
 
 }  // namespace zarvo::bench

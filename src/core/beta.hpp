@@ -5,7 +5,9 @@
 //   B = L(a) L(b) / L(c) * (agh / cgh)^(a - b - 1/2) * (agh bgh / cgh^2)^b * sqrt(e / bgh),
 // L being lanczos_rational_scaled. For a > 100 with |b (a - b - 1/2)| < 100 cgh the first power is taken
 // as exp((a - b - 1/2) log1p(-b / cgh)): there agh / cgh = 1 - b / cgh is too close to 1 for pow. Above
-// cgh = 1e10 the second power divides each factor by cgh first, so that agh bgh cannot overflow.
+// cgh = 1e10 the second power divides each factor by cgh first, so that neither agh bgh nor cgh^2 can
+// overflow for large arguments. When both arguments are tiny, L(a) L(b) alone would overflow; the division
+// by L(c) is then taken first.
 //
 // Special cases, on the arguments as received: a <= 0 or b <= 0 is a domain error (EDOM, NaN). When a + b
 // rounds to a and b < epsilon, B = Gamma(b) (likewise with a and b exchanged); B(a, 1) = 1/a and
@@ -54,7 +56,7 @@ T beta(T a, T b) {
     result *= std::exp(ambh * log1p<Policy>(-b / cgh));
   else
     result *= std::pow(agh / cgh, ambh);
-  // Beyond 1e10 the product agh * bgh could leave the range before the division.
+  // Beyond 1e10 the products are avoided: agh * bgh and cgh * cgh leave the range for large arguments.
   if (cgh > T(1e10))
     result *= std::pow((agh / cgh) * (bgh / cgh), b);
   else
