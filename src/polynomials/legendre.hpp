@@ -39,7 +39,7 @@ T legendre_p_recurrence(unsigned l, T x) {
   if (x < -1 || x > 1) return Policy::domain_error(legendre_p_function, legendre_domain_message, x);
   if (l == 0) return T(1);
   if (l == 1 || std::isnan(x)) return x;  // a NaN would only run through the loop unchanged
-  return forward_recurrence(l, T(1), x, [x](std::uint64_t c, T p0, T p1) {
+  return forward_recurrence(l, T(1), x, [x](std::int64_t c, T p0, T p1) {
     return (T(2 * c + 1) * x * p1 - T(c) * p0) / T(c + 1);
   });
 }
@@ -72,7 +72,7 @@ T assoc_legendre_core(int l, int m, T x, T s) {
   }
   if (m > l) return T(0);
   if (m == 0) return legendre_p<Policy>(l, x);
-  const std::uint64_t um = unsigned(m);
+  const std::int64_t um = m;
   // s = 0 (x = +-1, where every P_l^m with m > 0 vanishes, or a power below the range) stays 0, so that a
   // (2m - 1)!! beyond the range (m > 150) cannot turn it into infinity * 0 = NaN.
   T p0 = s == 0 ? s : T(double_factorial<Policy>(unsigned(2 * um - 1))) * s;
@@ -80,8 +80,8 @@ T assoc_legendre_core(int l, int m, T x, T s) {
   if (m == l) return p0;
   const T p1 = T(2 * um + 1) * x * p0;
   // The recurrence index c = n - m runs from 1 while n < l.
-  return detail::forward_recurrence(unsigned(l - m), p0, p1, [x, um](std::uint64_t c, T q0, T q1) {
-    const std::uint64_t n = c + um;
+  return detail::forward_recurrence(unsigned(l - m), p0, p1, [x, um](std::int64_t c, T q0, T q1) {
+    const std::int64_t n = c + um;
     return (T(2 * n + 1) * x * q1 - T(n + um) * q0) / T(n + 1 - um);
   });
 }

@@ -4,14 +4,15 @@
 // p_n. The step forms its integer coefficients from the signed 64-bit c (one conversion instruction each),
 // so they are exact for every 32-bit degree and order.
 //
-// The terms are kept as p * 2^scale. While no term overflows, scale stays 0 and every operation is exactly
-// the plain recurrence. When a step overflows from finite terms, the two previous terms are brought to
-// magnitude about 2^-8 by an exact power of two (scaling by 2^k commutes with rounding) and the step is
-// redone (from finite terms, a non-finite step can only be an overflow: inf, or inf - inf); the small
-// headroom keeps every product of a coefficient below 2^1024 with a term below 1 finite.
-// The result is p_n * 2^scale: a value that is representable comes back as the plain recurrence would give
-// it, one beyond the range comes back as the infinity of its sign instead of the inf - inf = NaN the plain
-// recurrence runs into.
+// The plain recurrence runs first, without any test in its loop. Once a term is infinite or NaN no later
+// term is finite again (a coefficient times a non-finite term is non-finite, 0 * inf being NaN, and so is
+// any sum with it), so a finite result means nothing overflowed and it is returned as it is. Otherwise, when the starting terms were
+// finite, the overflow was spurious or real, and the recurrence is run again keeping the terms as
+// p * 2^scale: when a step overflows from finite terms (inf, or inf - inf = NaN), the two previous terms
+// are brought to magnitude about 2^-8 by an exact power of two (scaling by 2^k commutes with rounding)
+// and the step is redone; the headroom keeps every product of a coefficient below 2^1024 with a term
+// below 1 finite. The result is p_n * 2^scale: a representable value comes back finite, one beyond the
+// range as the infinity of its sign instead of the NaN the plain recurrence runs into.
 #pragma once
 
 #include <algorithm>
@@ -22,12 +23,11 @@
 namespace zarvo::math::detail {
 
 template <class T, class Step>
-inline T forward_recurrence(unsigned n, T p0, T p1, Step step) {
+inline T rescaled_recurrence(unsigned n, T p0, T p1, Step step) {
   constexpr int headroom = 8;
   std::int64_t scale = 0;
   for (std::int64_t c = 1; c < n; ++c) {
     T next = step(c, p0, p1);
-    // From finite terms a non-finite step can only be an overflow (inf, or inf - inf = NaN).
     if (!std::isfinite(next) && std::isfinite(p0) && std::isfinite(p1)) [[unlikely]] {
       const int e = std::ilogb(std::max(std::fabs(p0), std::fabs(p1))) + headroom;
       p0 = std::ldexp(p0, -e);
@@ -41,6 +41,18 @@ inline T forward_recurrence(unsigned n, T p0, T p1, Step step) {
   if (scale == 0) return p1;
   // Beyond 2^100000 ldexp overflows for every non-zero term; the clamp only keeps the exponent an int.
   return std::ldexp(p1, int(std::min<std::int64_t>(scale, 100000)));
+}
+
+template <class T, class Step>
+inline T forward_recurrence(unsigned n, T p0, T p1, Step step) {
+  T a = p0, b = p1;
+  for (std::int64_t c = 1; c < n; ++c) {
+    const T next = step(c, a, b);
+    a = b;
+    b = next;
+  }
+  if (std::isfinite(b) || !std::isfinite(p0) || !std::isfinite(p1)) return b;
+  return rescaled_recurrence(n, p0, p1, step);
 }
 
 }  // namespace zarvo::math::detail
