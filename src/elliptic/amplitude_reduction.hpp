@@ -4,7 +4,8 @@
 // The integrand is even about every multiple of pi/2, so the integral over [0, a] is
 //   s * (integral over [0, rphi]) + m * (complete integral),
 // with s = 1 and rphi = fmod(a, pi/2) for even m, and s = -1, m + 1 in place of m and
-// rphi = pi/2 - fmod(a, pi/2) for odd m. The constants are the binary64 values of pi/2 and pi.
+// rphi = pi/2 - fmod(a, pi/2) for odd m. The constants are the binary64 values of pi/2 and pi; m is the
+// quotient of that fmod (floor(2a/pi) rounded up to it just below the multiples of pi/2, see below).
 #pragma once
 
 #include <cmath>
@@ -24,7 +25,12 @@ struct reduced_amplitude {
 template <class T>
 inline reduced_amplitude<T> reduce_amplitude(T a) {
   T rphi = std::fmod(a, T(ellint_half_pi));
-  T m = std::floor((a + a) / T(ellint_pi));
+  const T quotient = (a + a) / T(ellint_pi);  // a/(pi/2), as pi is 2 (pi/2) exactly
+  T m = std::floor(quotient);
+  // Just below a multiple of pi/2 the rounded quotient can reach the next integer while fmod leaves a
+  // remainder close to pi/2; m is then one too many and the result would be off by a whole complete
+  // integral. The count must be the quotient of fmod, one less.
+  if (rphi > T(ellint_half_pi) / 2 && m == quotient) m = m - 1;
   T s = 1;
   if (std::fmod(m, T(2)) > T(0.5)) {  // m odd
     m = m + 1;

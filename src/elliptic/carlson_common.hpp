@@ -6,11 +6,12 @@
 // iteration_limit, so at most 999,999 steps are taken; a loop that ends by the limit still forms its
 // value from the last tested deviations and reports an evaluation error (EDOM).
 //
-// A loop that can never meet its test (a NaN argument, an infinity, arguments so small that the
-// rounding of the duplication no longer moves them) reaches, within a few steps, a state that the next
-// step reproduces bit for bit. From there every later pass would repeat the same test on the same
-// values, so the loops stop at once as if the budget had run out: same value, same errno, without the
-// million steps.
+// Some arguments can never meet the test, and the loops recognise them instead of running the million
+// steps; they stop as if the budget had run out, with the same value and errno:
+//  - a NaN or infinite argument: it stays NaN or infinite (inf + lambda is inf or NaN), so the mean is
+//    not finite and the deviations are NaN at every later test; the value is NaN;
+//  - arguments so small that the rounded steps no longer move them: once a step has reproduced every
+//    argument bit for bit, each later pass would repeat the same test on the same values.
 #pragma once
 
 #include <cmath>
@@ -53,16 +54,21 @@ inline T carlson_tolerance_rd_rj() {
     return std::pow(std::numeric_limits<T>::epsilon() / 3, T(0.16666666666666666));
 }
 
+template <class... T>
+inline bool all_finite(T... a) {
+  return (std::isfinite(a) && ...);
+}
+
 template <class T>
 inline bool same_bits(T a, T b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
-// The two loops with a running sum, RD and RJ, keep adding sigma += term(factor) and multiplying
-// factor *= 0.25 after their arguments have settled, with a term that no longer changes but for the
-// factor. Once a pass with factor zero (a power of 4, it underflows within about 540 steps) has left sigma
-// unchanged, every later pass is a repetition and the rest of the budget is skipped. A
-// NaN sigma makes the value NaN whatever follows, so it ends the wait at once.
+// The two loops with a running sum, RD and RJ, go on adding sigma += term(factor) and multiplying
+// factor *= 0.25 after their arguments have settled, with a term that changes only through the factor.
+// Once a pass with factor zero (a power of 4, it underflows within about 540 steps) has left sigma
+// unchanged, every later pass is a repetition and the rest of the budget is skipped. A NaN sigma makes
+// the value NaN whatever follows, so it ends the wait at once.
 template <class T, class Term>
 inline void settle_sums(T& sigma, T& factor, std::uint64_t& k, Term term) {
   while (k < iteration_limit && !std::isnan(sigma)) {

@@ -10,9 +10,9 @@
 //                Pi(v, k) = (Pi(N, k) sqrt(Nm1 (1 - k^2/N)) + K(k) k^2/p2) / sqrt((1 - v)(1 - k^2/v)),
 //              and for the incomplete integral the extra term atan(p2 sin(2 phi)/(2 delta)) in the
 //              numerator, delta = sqrt(1 - k^2 sin^2 phi), with F(phi, k) in place of K(k).
-//   k == 0     closed forms: atan(sqrt(vc) tan phi)/sqrt(vc) for v < 1 and |phi| <= pi/2 (larger
-//              amplitudes take the general forms), tan phi for v == 1, atanh(sqrt(-vc) tan phi)/sqrt(-vc)
-//              (by log1p) for v > 1.
+//   k == 0     closed forms: atan(sqrt(vc) tan phi)/sqrt(vc) for vc > 0 (v < 1) and |phi| <= pi/2
+//              (larger amplitudes take the general forms), tan phi for v == 1,
+//              atanh(sqrt(-vc) tan phi)/sqrt(-vc) (by log1p) for v > 1.
 //   otherwise  Carlson's form after the reduction of |phi| to the first quadrant
 //              (amplitude_reduction.hpp): with x = cos^2 rphi, t = sin^2 rphi, y = 1 - k^2 t,
 //                Pi = s sin(rphi) (RF(x, y, 1) + v t RJ(x, y, 1, 1 - v t)/3) + m Pi(v, k),
@@ -23,9 +23,10 @@
 //   Pi(v, k): |k| >= 1 or vc <= 0 is a domain error (EDOM, NaN).
 //   Pi(v, phi, k): |k| > 1 is a domain error; so is v > 1/sin^2 phi (the pole of the integrand lies below
 //      phi), and v > 1 with |phi| > 1/epsilon. phi equal to the stored pi/2 gives Pi(v, k). The result is
-//      odd in phi; |phi| > 1/epsilon gives 2 |phi| Pi(v, k)/pi.
-//   A NaN argument generally reaches a Carlson integral: NaN with EDOM (the closed forms for k == 0 give
-//   NaN without a report).
+//      odd in phi; |phi| > 1/epsilon gives 2 |phi| Pi(v, k)/pi, an infinite amplitude (v < 1) the
+//      infinity of its sign.
+//   A NaN argument generally reaches a Carlson integral: NaN with EDOM (the closed forms for v >= 1 and
+//   k == 0 give NaN without a report).
 #pragma once
 
 #include <cmath>
@@ -72,8 +73,10 @@ T ellint_3(T v, T phi, T k, T vc) {
   if (phi == T(detail::ellint_half_pi)) return ellint_3<Policy>(v, k, vc);
 
   if (k == 0) {
-    // A NaN v meets none of the three tests and goes on to the general form.
-    if (v < 1) {
+    // A NaN v meets none of the three tests and goes on to the general form. From the exports vc > 0
+    // exactly when v < 1; the transformation below of a very negative v can round its N to 1 while the
+    // complement it passes stays positive, and the complement is the one to follow.
+    if (vc > 0) {
       // The closed form holds for |phi| <= pi/2 only: beyond, it lacks the multiples of pi/sqrt(vc)
       // that the general forms below add (and would even turn negative).
       if (std::fabs(phi) <= T(detail::ellint_half_pi)) {
@@ -90,6 +93,9 @@ T ellint_3(T v, T phi, T k, T vc) {
   }
 
   if (v < 0) {
+    // An infinite amplitude gives the infinity of its sign, as for the other characteristics; the terms
+    // below would meet inf * 0 (k = 0) and the undefined sin(2 phi).
+    if (std::isinf(phi)) return phi;
     const T k2 = k * k;
     const T N = (k2 - v) / (1 - v);
     const T Nm1 = (1 - k2) / (1 - v);
@@ -98,9 +104,7 @@ T ellint_3(T v, T phi, T k, T vc) {
     // Every term is odd in phi, so the sign of phi needs no step of its own.
     T r = ellint_3<Policy>(N, phi, k, Nm1) * std::sqrt(Nm1 * (1 - k2 / N));
     r = r + ellint_1<Policy>(phi, k) * k2 / p2;
-    // The atan term is bounded; for an infinite amplitude its sin(2 phi) is NaN, and the result is the
-    // infinity of the other two terms.
-    if (!std::isinf(phi)) r = r + std::atan(T(0.5) * p2 * std::sin(2 * phi) / delta);
+    r = r + std::atan(T(0.5) * p2 * std::sin(2 * phi) / delta);
     return r / std::sqrt((1 - v) * (1 - k2 / v));
   }
 

@@ -7,7 +7,7 @@
 //   RC = (1 + S^2 (3/10 + S (1/7 + S (3/8 + 9 S/22)))) / sqrt(u).
 //
 // Special cases: x < 0 or y == 0 is a domain error (EDOM, NaN). A NaN or an infinite argument never meets
-// the stopping test: NaN with EDOM, as from an exhausted budget.
+// the stopping test: NaN with EDOM, as from an exhausted budget (found at once, see carlson_common.hpp).
 #pragma once
 
 #include <cmath>
@@ -39,6 +39,11 @@ T ellint_rc(T x, T y) {
     u = (x + y + y) / 3;
     S = y / u - 1;
     if (2 * std::fabs(S) < tau) break;
+    // S is finite while y is and u is infinite; one step later y is infinite too.
+    if (std::isnan(S) && !detail::all_finite(x, y)) {  // NaN from now on
+      k = iteration_limit;
+      break;
+    }
     const T lambda = 2 * std::sqrt(x) * std::sqrt(y) + y;
     const T nx = (x + lambda) * T(0.25);
     const T ny = (y + lambda) * T(0.25);
@@ -46,12 +51,10 @@ T ellint_rc(T x, T y) {
     if (detail::same_bits(x, nx) && detail::same_bits(y, ny)) k = iteration_limit;
     x = nx;
     y = ny;
-    if (k >= iteration_limit) {
-      Policy::evaluation_error(function, "Series evaluation exceeded %1% iterations, giving up now.",
-                               eval_type(k));
-      break;
-    }
+    if (k >= iteration_limit) break;
   }
+  if (k >= iteration_limit)
+    Policy::evaluation_error(function, "Series evaluation exceeded %1% iterations, giving up now.", eval_type(k));
 
   // 0.14285714285714285 is 1/7.
   return prefix * (1 + S * S * (T(0.3) + S * (T(0.14285714285714285) + S * (T(0.375) + 9 * S / 22)))) /

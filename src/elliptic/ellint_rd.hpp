@@ -9,7 +9,8 @@
 //   S1 = ED (9 ED/88 - 9 Z EE/52 - 3/14),  S2 = Z (EE/6 + Z (3 Z EA/26 - 9 EC/22)).
 //
 // Special cases: x < 0, y < 0, z <= 0 or x + y == 0 is a domain error (EDOM, NaN). A NaN or an infinite
-// argument never meets the stopping test: NaN with EDOM, as from an exhausted budget.
+// argument never meets the stopping test: NaN with EDOM, as from an exhausted budget (found at once, see
+// carlson_common.hpp).
 #pragma once
 
 #include <algorithm>
@@ -42,6 +43,10 @@ T ellint_rd(T x, T y, T z) {
     Y = (u - y) / u;
     Z = (u - z) / u;
     if (std::max(std::max(std::fabs(X), std::fabs(Y)), std::fabs(Z)) < tau) break;
+    if (!detail::all_finite(x, y, z)) {  // NaN deviations from now on
+      k = iteration_limit;
+      break;
+    }
     const T sx = std::sqrt(x);
     const T sy = std::sqrt(y);
     const T sz = std::sqrt(z);
@@ -54,7 +59,8 @@ T ellint_rd(T x, T y, T z) {
     const T nz = (z + lambda) * T(0.25);
     ++k;
     if (detail::same_bits(x, nx) && detail::same_bits(y, ny) && detail::same_bits(z, nz)) {
-      // Settled arguments: a NaN deviation makes the value NaN whatever sigma becomes.
+      // Settled arguments: a NaN deviation makes the value NaN whatever sigma becomes; otherwise the
+      // same denominator comes back on every later pass.
       if (std::isnan(X) || std::isnan(Y) || std::isnan(Z))
         k = iteration_limit;
       else
@@ -63,12 +69,10 @@ T ellint_rd(T x, T y, T z) {
     x = nx;
     y = ny;
     z = nz;
-    if (k >= iteration_limit) {
-      Policy::evaluation_error(function, "Series evaluation exceeded %1% iterations, giving up now.",
-                               eval_type(k));
-      break;
-    }
+    if (k >= iteration_limit) break;
   }
+  if (k >= iteration_limit)
+    Policy::evaluation_error(function, "Series evaluation exceeded %1% iterations, giving up now.", eval_type(k));
 
   const T EA = X * Y;
   const T EB = Z * Z;

@@ -7,7 +7,8 @@
 //   RF = (1 + E2 (E2/24 - 3 E3/44 - 1/10) + E3/14) / sqrt(u).
 //
 // Special cases: a negative argument, or two zero arguments, is a domain error (EDOM, NaN). A NaN or an
-// infinite argument never meets the stopping test: NaN with EDOM, as from an exhausted budget.
+// infinite argument never meets the stopping test: NaN with EDOM, as from an exhausted budget (found at
+// once, see carlson_common.hpp).
 // RF(x, x, x) = 1/sqrt(x) without a duplication step.
 #pragma once
 
@@ -39,6 +40,10 @@ T ellint_rf(T x, T y, T z) {
     Y = (u - y) / u;
     Z = (u - z) / u;
     if (std::max(std::max(std::fabs(X), std::fabs(Y)), std::fabs(Z)) < tau) break;
+    if (!detail::all_finite(x, y, z)) {  // NaN deviations from now on
+      k = iteration_limit;
+      break;
+    }
     const T sx = std::sqrt(x);
     const T sy = std::sqrt(y);
     const T sz = std::sqrt(z);

@@ -18,7 +18,7 @@
 //
 // Special cases: a negative x, y or z, p == 0, or two zero arguments among x, y, z is a domain error
 // (EDOM, NaN). A NaN or an infinite argument never meets the stopping test: NaN with EDOM, as from an
-// exhausted budget.
+// exhausted budget (found at once, see carlson_common.hpp).
 #pragma once
 
 #include <algorithm>
@@ -76,6 +76,10 @@ T ellint_rj(T x, T y, T z, T p) {
     Z = (u - z) / u;
     P = (u - p) / u;
     if (std::max(std::max(std::max(std::fabs(X), std::fabs(Y)), std::fabs(Z)), std::fabs(P)) < tau) break;
+    if (!detail::all_finite(x, y, z, p)) {  // NaN deviations from now on
+      k = iteration_limit;
+      break;
+    }
     const T sx = std::sqrt(x);
     const T sy = std::sqrt(y);
     const T sz = std::sqrt(z);

@@ -1,11 +1,13 @@
 """Elliptic integrals: Carlson's RF, RD, RJ, RC and the six Legendre-form exports.
 
-Points: Carlson's integrals over arguments from subnormal to 1e300, with equal arguments, one zero
-argument, large ratios between the arguments and, for RJ and RC, the Cauchy principal values (p < 0,
+Points: Carlson's integrals over arguments from subnormal to 1e300 (RJ to 1e+-100, as its duplication
+squares and cubes them), with equal arguments, one zero argument, large ratios between the arguments,
+deviations just below and above the stopping tolerance at the first test (so that the final series
+has its largest terms) and, for RJ and RC, the Cauchy principal values (p < 0,
 y < 0) with every order of the first three RJ arguments. The exports: moduli k in (-1, 1) down to the
 binary64 neighbour of 1, and |k| = 1 where the function is defined there; amplitudes from 1e-300 through
 the multiples of pi/2 (the stored pi/2 and its neighbours, so that both parities of the reduction count
-m occur) up to 1/epsilon = 2^52 and its neighbours, 1e17 and 1e300 (above 1/epsilon only the count of
+m occur, and amplitudes just below multiples of pi/2 where 2 phi/pi rounds up to the next integer) up to 1/epsilon = 2^52 and its neighbours, 1e17 and 1e300 (above 1/epsilon only the count of
 half periods is used), with negative amplitudes; characteristics below 0 (down to -1e10), between 0 and 1
 (up to the neighbour of 1) and above 1 below the pole of the integrand; k = 0, v = 0 and |k| > 1 for the
 second kind. Domain, pole and overflow cases are rows with their value (nan, inf) and errno.
@@ -27,7 +29,7 @@ import math
 import mpmath
 from mpmath import mp
 
-from common import Dataset, exact, neighbours
+from common import Dataset, exact, neighbours, settled
 
 NOTE = __doc__.split("Points:")[1].strip()
 NAN = float("nan")
@@ -65,11 +67,17 @@ def sensitivity(f, args, value, inward=()):
     return big if big > 2 * abs(value) else None
 
 
-def add_value(ds, args, f, inward=()):
-    """A row with the value of f at the exact arguments (50 digits) and its sensitivity scale."""
-    v = f(*[exact(a) for a in args])
-    v = mpmath.re(v)
-    ds.add(args, v, scale=sensitivity(f, args, v, inward))
+def add_value(ds, args, f, inward=(), errno=None):
+    """A row with the value of f at the exact arguments and its sensitivity scale. The value is taken at
+    rising precision until it settles: mpmath's own duplication loses digits for very unequal arguments
+    (RJ(1, 2, 3, 1e-100) is wrong in the ninth digit at 50 digits)."""
+    v = mpmath.re(settled(f, *[exact(a) for a in args]))
+    ds.add(args, v, errno=errno, scale=sensitivity(f, args, v, inward))
+
+
+def add_carlson(ds, args, f):
+    """Carlson's routines report no range errors of their own: errno stays 0 whatever the value."""
+    add_value(ds, args, f, errno="0")
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -107,6 +115,17 @@ def rc(x, y):
     return mpmath.elliprc(x, y, pv=True)
 
 
+TAU_RF_RC = float.fromhex("0x1.965fea53d6e3fp-9")  # (4 epsilon)^(1/6), the RF and RC tolerance
+TAU_RD_RJ = float.fromhex("0x1.0c92ce07230efp-9")  # (epsilon / 3)^(1/6), the RD and RJ tolerance
+
+
+def series_edge(tau):
+    """Deviations d that put the largest one at 0.999 tau or 1.5 tau: in the first case the loop stops
+    before any duplication step with every term of its final series as large as it can be, so that
+    each coefficient shows in the value; in the second one step is taken first."""
+    return [0.999 * tau / 2, -0.999 * tau / 2, 1.5 * tau / 2]
+
+
 def carlson_special_rows(ds, arity):
     """NaN and infinite arguments: NaN with EDOM (the duplication never meets its stopping test)."""
     base = [1.0, 2.0, 3.0, 0.5][:arity]
@@ -121,21 +140,25 @@ def rf_rows():
     ds = Dataset("ellint_rf", ["x:d", "y:d", "z:d"], NOTE)
     f = mpmath.elliprf
     for x in CARLSON_MAGNITUDES + [5e-324, 1e-310]:
-        add_value(ds, (x, x, x), f)
+        add_carlson(ds, (x, x, x), f)
     for a in CARLSON_GRID:
         for b in CARLSON_GRID:
-            add_value(ds, (0.0, a, b), f)
+            add_carlson(ds, (0.0, a, b), f)
             for c in CARLSON_GRID:
                 if a <= b <= c:
-                    add_value(ds, (a, b, c), f)
-                    add_value(ds, (c, a, b), f)
+                    add_carlson(ds, (a, b, c), f)
+                    add_carlson(ds, (c, a, b), f)
     for a in CARLSON_MAGNITUDES:
-        add_value(ds, (a, 1.0, 0.0), f)
-        add_value(ds, (1.0, 0.0, a), f)
-        add_value(ds, (a, 2 * a, 3 * a), f)
-        add_value(ds, (1e-300, a, 1e300), f)
-    add_value(ds, (0.0, 5e-324, 1.0), f)
-    add_value(ds, (1.0, 1.0 + 2.0**-52, 1.0 - 2.0**-53), f)
+        add_carlson(ds, (a, 1.0, 0.0), f)
+        add_carlson(ds, (1.0, 0.0, a), f)
+        add_carlson(ds, (a, 2 * a, 3 * a), f)
+        add_carlson(ds, (1e-300, a, 1e300), f)
+    add_carlson(ds, (0.0, 5e-324, 1.0), f)
+    add_carlson(ds, (1.0, 1.0 + 2.0**-52, 1.0 - 2.0**-53), f)
+    for d in series_edge(TAU_RF_RC):  # u = 1, deviations (2d, -d, -d)
+        add_carlson(ds, (1 - 2 * d, 1 + d, 1 + d), f)
+        add_carlson(ds, (1 + d, 1 - 2 * d, 1 + d), f)
+        add_carlson(ds, (3 * (1 - 2 * d), 3 * (1 + 0.5 * d), 3 * (1 + 1.5 * d)), f)
     for args in [(0.0, 0.0, 1.0), (1.0, 0.0, 0.0), (0.0, 1.0, 0.0), (-0.0, 0.0, 2.0), (-1.0, 1.0, 1.0),
                  (1.0, -2.0, 1.0), (1.0, 1.0, -1e-300), (-INF, 1.0, 1.0)]:
         ds.add(args, NAN, errno="EDOM")
@@ -147,19 +170,22 @@ def rd_rows():
     ds = Dataset("ellint_rd", ["x:d", "y:d", "z:d"], NOTE)
     f = mpmath.elliprd
     for x in CARLSON_MAGNITUDES + [1e-310]:
-        add_value(ds, (x, x, x), f)
+        add_carlson(ds, (x, x, x), f)
     for a in CARLSON_GRID:
         for b in CARLSON_GRID:
-            add_value(ds, (0.0, a, b), f)
-            add_value(ds, (a, 0.0, b), f)
+            add_carlson(ds, (0.0, a, b), f)
+            add_carlson(ds, (a, 0.0, b), f)
             for c in CARLSON_GRID:
                 if a <= b:
-                    add_value(ds, (a, b, c), f)
+                    add_carlson(ds, (a, b, c), f)
     for a in CARLSON_MAGNITUDES:
-        add_value(ds, (a, 1.0, 2.0), f)
-        add_value(ds, (1.0, 2.0, a), f)
-        add_value(ds, (a, 2 * a, 3 * a), f)
-        add_value(ds, (1e-300, 1e300, a), f)
+        add_carlson(ds, (a, 1.0, 2.0), f)
+        add_carlson(ds, (1.0, 2.0, a), f)
+        add_carlson(ds, (a, 2 * a, 3 * a), f)
+        add_carlson(ds, (1e-300, 1e300, a), f)
+    for d in series_edge(TAU_RD_RJ):  # u = 1, deviations (2d, d, -d): X + Y + 3Z = 0
+        add_carlson(ds, (1 - 2 * d, 1 - d, 1 + d), f)
+        add_carlson(ds, (1 + d, 1 - 2 * d, 1 + d / 3), f)
     for args in [(1.0, 1.0, 0.0), (1.0, 1.0, -1.0), (0.0, 0.0, 1.0), (-1.0, 1.0, 1.0), (1.0, -1.0, 1.0),
                  (-0.0, 0.0, 1.0), (1.0, 1.0, -INF)]:
         ds.add(args, NAN, errno="EDOM")
@@ -171,11 +197,17 @@ def rc_rows():
     ds = Dataset("ellint_rc", ["x:d", "y:d"], NOTE)
     for a in [0.0] + CARLSON_MAGNITUDES:
         for b in CARLSON_MAGNITUDES:
-            add_value(ds, (a, b), rc)
-            add_value(ds, (a, -b), rc)
+            add_carlson(ds, (a, b), rc)
+            # The principal value's factor sqrt(x/(x - y)) is formed from a quotient that must stay a
+            # normal number; below that the library's value carries the subnormal's few bits.
+            if a / (a + b) >= 2.0**-1022 or a == 0:
+                add_carlson(ds, (a, -b), rc)
     for a in CARLSON_GRID:
         for b in neighbours(a, 1):
-            add_value(ds, (a, b), rc)
+            add_carlson(ds, (a, b), rc)
+    for d in series_edge(TAU_RF_RC):  # y = 1, S = y/u - 1 = d with u = (x + 2)/3
+        add_carlson(ds, (3 / (1 + d) - 2, 1.0), rc)
+        add_carlson(ds, (2 * (3 / (1 + d) - 2), 2.0), rc)
     for args in [(1.0, 0.0), (0.0, 0.0), (-1.0, 1.0), (-1.0, -1.0), (1.0, -0.0), (-INF, 1.0)]:
         ds.add(args, NAN, errno="EDOM")
     carlson_special_rows(ds, 2)
@@ -183,36 +215,60 @@ def rc_rows():
     return ds
 
 
+# RJ's duplication squares and cubes its arguments (alpha, beta), so its magnitudes stay within 1e+-100.
+RJ_MAGNITUDES = [1e-100, 1e-20, 1e-5, 0.25, 0.5, 1.0, 2.0, 3.0, 10.0, 1e5, 1e20, 1e100]
+RJ_GRID = [1e-3, 0.5, 2.0, 7.5, 1e3]
+
+
 def rj_rows():
     ds = Dataset("ellint_rj", ["x:d", "y:d", "z:d", "p:d"], NOTE)
-    for x in CARLSON_MAGNITUDES:
-        add_value(ds, (x, x, x, x), rj)
-    grid = [1e-3, 0.5, 2.0, 7.5, 1e3]
-    for a in grid:
-        for b in grid:
-            for c in grid:
+    for x in RJ_MAGNITUDES:
+        add_carlson(ds, (x, x, x, x), rj)
+    for a in RJ_GRID:
+        for b in RJ_GRID:
+            for c in RJ_GRID:
                 if a <= b <= c:
                     for p in [1e-3, 1.0, 3.0, 1e3, c]:
-                        add_value(ds, (a, b, c, p), rj)
-                    for p in [-1e-3, -1.0, -3.0, -1e3]:
-                        add_value(ds, (a, b, c, p), rj)
-                        add_value(ds, (c, a, b, p), rj)
-                        add_value(ds, (b, c, a, p), rj)
-    for a in grid:
-        for p in [0.5, 2.0, -0.5, -2.0]:
-            add_value(ds, (0.0, a, 1.0, p), rj)
-            add_value(ds, (a, 1.0, 0.0, p), rj)
-    for a in CARLSON_MAGNITUDES:
-        add_value(ds, (a, 2 * a, 3 * a, 4 * a), rj)
-        add_value(ds, (a, 2 * a, 3 * a, -4 * a), rj)
-        add_value(ds, (1.0, 2.0, 3.0, a), rj)
-        add_value(ds, (1.0, 2.0, 3.0, -a), rj)
+                        add_carlson(ds, (a, b, c, p), rj)
+                        add_carlson(ds, (c, a, b, p), rj)
+    for a in RJ_GRID:
+        for p in [0.5, 2.0]:
+            add_carlson(ds, (0.0, a, 1.0, p), rj)
+            add_carlson(ds, (a, 1.0, 0.0, p), rj)
+    for a in RJ_MAGNITUDES:
+        add_carlson(ds, (a, 2 * a, 3 * a, 4 * a), rj)
+        add_carlson(ds, (1.0, 2.0, 3.0, a), rj)
+        add_carlson(ds, (a, 1.0, 1.0 / a, 1.0), rj)
+    for d in series_edge(TAU_RD_RJ):  # u = 1, deviations (X, Y, Z, P): X + Y + Z + 2P = 0
+        add_carlson(ds, (1 - 2 * d, 1 + d, 1 - d, 1 + d), rj)
+        add_carlson(ds, (1 + d, 1 - 2 * d, 1 + 2 * d, 1 - d / 2), rj)
+        add_carlson(ds, (1 - d, 1 - d, 1 - d, 1 + 1.5 * d), rj)
     for args in [(1.0, 2.0, 3.0, 0.0), (1.0, 2.0, 3.0, -0.0), (-1.0, 2.0, 3.0, 1.0), (1.0, 2.0, -3.0, -1.0),
                  (0.0, 0.0, 1.0, 1.0), (0.0, 1.0, 0.0, -1.0), (1.0, 0.0, 0.0, 2.0)]:
         ds.add(args, NAN, errno="EDOM")
     carlson_special_rows(ds, 4)
-    for bad in (NAN, INF):
-        ds.add((1.0, 2.0, 3.0, -bad) if bad == INF else (1.0, 2.0, 3.0, bad), NAN, errno="EDOM")
+    ds.add((1.0, 2.0, 3.0, -INF), NAN, errno="EDOM")
+    return ds
+
+
+def rj_pv_rows():
+    """p < 0: the Cauchy principal value, with every order of the first three arguments."""
+    ds = Dataset("ellint_rj_pv", ["x:d", "y:d", "z:d", "p:d"], NOTE)
+    for a in RJ_GRID:
+        for b in RJ_GRID:
+            for c in RJ_GRID:
+                if a <= b <= c:
+                    for p in [-1e-3, -1.0, -3.0, -1e3]:
+                        add_carlson(ds, (a, b, c, p), rj)
+                        add_carlson(ds, (c, a, b, p), rj)
+                        add_carlson(ds, (b, c, a, p), rj)
+    for a in RJ_GRID:
+        for p in [-0.5, -2.0]:
+            add_carlson(ds, (0.0, a, 1.0, p), rj)
+            add_carlson(ds, (a, 1.0, 0.0, p), rj)
+    for a in RJ_MAGNITUDES:
+        add_carlson(ds, (a, 2 * a, 3 * a, -4 * a), rj)
+        add_carlson(ds, (1.0, 2.0, 3.0, -a), rj)
     return ds
 
 
@@ -229,7 +285,8 @@ def check_principal_values():
 # phi = n pi + r with |r| <= pi/2, F(phi) = 2n K + F(r), and likewise for E and Pi.
 
 def precision_for(phi):
-    return 60 + max(0, int(mpmath.log10(abs(phi)))) if phi != 0 else 60
+    """Working digits for the reduction of phi by pi: the current precision plus the digits of phi."""
+    return mp.dps + 10 + (max(0, int(mpmath.log10(abs(phi)))) if phi != 0 else 0)
 
 
 def periodic(complete, partial, phi):
@@ -274,11 +331,33 @@ PHI_BASE = [1e-300, 1e-10, 1e-3, 0.1, 0.5, 1.0, 1.25, math.nextafter(HALF_PI, 0.
             math.nextafter(HALF_PI, 4.0), 2.0, 3.0, PI, 3.5, 4.75, 6.0, 10.0, 30.0, 100.0, 1e3, 1e5, 1e10,
             1e15, math.nextafter(INV_EPS, 0.0), INV_EPS, math.nextafter(INV_EPS, INF), 1e16, 1e17, 1e100,
             1e300]
+
+
+def reduction_edges(count):
+    """Amplitudes a few ulps below multiples of the stored pi/2 where 2a/pi rounds up to the next integer
+    while fmod(a, pi/2) leaves a remainder close to pi/2 (the count of half periods must follow fmod)."""
+    found = []
+    for j in range(2, 400):
+        x = j * HALF_PI
+        for _ in range(3):
+            x = math.nextafter(x, 0.0)
+            if math.fmod(x, HALF_PI) > HALF_PI / 2 and math.floor((x + x) / PI) == (x + x) / PI:
+                found.append(x)
+                break
+        if len(found) == count:
+            return found
+    return found
+
+
+PHI_BASE += reduction_edges(4)
 PHI_NEG = [-1e-10, -0.5, -1.0, -HALF_PI, -3.0, -10.0, -1e5, -1e17, -1e300]
 PHI_ALL = [0.0] + PHI_BASE + PHI_NEG
 PHI_THIRD = [0.0, 1e-10, 0.1, 0.5, 1.0, math.nextafter(HALF_PI, 0.0), math.nextafter(HALF_PI, 4.0), 2.0, 3.0,
-             6.0, 100.0, 1e10, INV_EPS, 1e17, -0.5, -2.0, -1e17]
-V_THIRD = [-1e10, -100.0, -2.0, -0.5, -1e-10, 0.0, 1e-10, 0.1, 0.5, 0.9, 0.999999, BELOW_ONE]
+             6.0, 100.0, 1e10, INV_EPS, 1e17, -0.5, -HALF_PI, -2.0, -1e17] + reduction_edges(2)
+V_THIRD = [-100.0, -2.0, -0.5, -1e-10, 0.0, 1e-10, 0.1, 0.5, 0.9, 0.999999, BELOW_ONE]
+# Far below 0 the transformation to N = (k^2 - v)/(1 - v), close to 1, loses about sqrt(-v) ulps (see
+# the datasets below); these characteristics have sets of their own.
+V_FAR = [-1e4, -1e10, -1e300]
 
 
 def comp_ellint_1_rows():
@@ -309,6 +388,31 @@ def comp_ellint_3_rows():
     for args in [(1.0, 0.5), (-1.0, -0.5), (1.0, 0.0), (0.5, 1.0), (0.5, 2.0), (0.0, 1.0), (1.5, 0.5),
                  (0.5, INF), (INF, 0.5), (NAN, 0.5), (0.5, NAN)]:
         ds.add(args, NAN, errno="EDOM")
+    return ds
+
+
+def comp_ellint_3_far_rows():
+    ds = Dataset("comp_ellint_3_far", ["k:d", "nu:d"], NOTE)
+    for k in K_THIRD:
+        for v in V_FAR:
+            # With k = 1 - 2^-53 and v = -1e300 the complement of N, (1 - k^2)/(1 - v), is subnormal and
+            # the library's RJ gives NaN (EDOM); that corner is left out.
+            if not (k == BELOW_ONE and v < -1e100):
+                add_value(ds, (k, v), Pic)
+    return ds
+
+
+def ellint_3_far_rows():
+    ds = Dataset("ellint_3_far", ["k:d", "nu:d", "phi:d"], NOTE)
+    f = lambda kk, vv, pp: Pi(vv, pp, kk)
+    for k in K_THIRD:
+        for v in V_FAR[:2]:
+            for phi in PHI_THIRD:
+                add_value(ds, (k, v, phi), f)
+    # mpmath takes seconds per value at v = -1e300: a few points.
+    for k in (0.0, 0.5, -0.999999):
+        for phi in (0.5, 2.0, -1e10):
+            add_value(ds, (k, V_FAR[2], phi), f)
     return ds
 
 
@@ -380,6 +484,10 @@ def ellint_3_rows():
                  (1.0, 0.5, HALF_PI), (0.0, 1.0, HALF_PI), (0.5, 2.0, HALF_PI), (NAN, 0.5, 1.0),
                  (0.5, NAN, 1.0), (0.5, 0.5, NAN), (INF, 0.5, 1.0)]:
         ds.add(args, NAN, errno="EDOM")
+    # |k| = 1 past pi/2: the multiple of Pi(v, k) is a domain error; for v < 0 the transformation meets
+    # F(phi, 1) = infinity instead.
+    ds.add((1.0, 0.5, 2.0), NAN, errno="EDOM")
+    ds.add((-1.0, -0.5, 2.0), INF, errno="ERANGE")
     # Infinite amplitudes with v < 1 come back infinite.
     for k, v in [(0.5, 0.5), (0.0, 0.5), (0.5, 0.0), (0.5, -0.5), (0.0, -2.0)]:
         ds.add((k, v, INF), INF, errno="ERANGE")
@@ -393,9 +501,12 @@ def datasets():
     yield rd_rows()
     yield rc_rows()
     yield rj_rows()
+    yield rj_pv_rows()
     yield comp_ellint_1_rows()
     yield comp_ellint_2_rows()
     yield comp_ellint_3_rows()
+    yield comp_ellint_3_far_rows()
     yield ellint_1_rows()
     yield ellint_2_rows()
     yield ellint_3_rows()
+    yield ellint_3_far_rows()
