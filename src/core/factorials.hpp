@@ -9,7 +9,9 @@
 // even one).
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "core/factorial_table.hpp"
@@ -17,6 +19,14 @@
 #include "policies/policies.hpp"
 
 namespace zarvo::math {
+
+namespace detail {
+// 2^k for -1022 <= k <= 1023, built from its exponent field: the value ldexp(1, k) returns, without the
+// library call.
+constexpr eval_type power_of_two(int k) {
+  return std::bit_cast<eval_type>(std::uint64_t(1023 + k) << 52);
+}
+}  // namespace detail
 
 template <class Policy>
 eval_type factorial(unsigned n) {
@@ -35,7 +45,8 @@ eval_type double_factorial(unsigned n) {
   constexpr const char* function = "zarvo::math::tgamma<%1%>(%1%)";
   if (n & 1u) {
     const unsigned k = n / 2;  // (n - 1) / 2
-    if (n < 170) return std::ceil(factorial_table[n] / (std::ldexp(T(1), int(k)) * factorial_table[k]) - T(0.5));
+    if (n < 170) [[likely]]
+      return std::ceil(factorial_table[n] / (detail::power_of_two(int(k)) * factorial_table[k]) - T(0.5));
     // n!! = 2^((n+1)/2) Gamma(n/2 + 1) / sqrt(pi); (n + 1) / 2 is written k + 1 so that it cannot wrap.
     const T t = zarvo::math::tgamma<Policy>(T(n) * T(0.5) + 1) / std::sqrt(T(detail::core_pi));
     const int e = k < 4096 ? int(k + 1) : 4097;  // every exponent beyond 1100 or so gives the same outcome
@@ -43,6 +54,12 @@ eval_type double_factorial(unsigned n) {
     return Policy::template overflow_error<T>(function, "Result of double_factorial is too large to represent.");
   }
   const unsigned k = n / 2;
+  if (k <= 170) {
+    // Within the table both scalings are exact powers of two (max_value * 2^-k stays normal).
+    const T t = factorial_table[k];
+    if (max_value * detail::power_of_two(-int(k)) > t) return detail::power_of_two(int(k)) * t;
+    return Policy::template overflow_error<T>(function, "Result of double_factorial is too large to represent.");
+  }
   const T t = zarvo::math::factorial<Policy>(k);
   const int e = k < 4096 ? int(k) : 4096;
   if (std::ldexp(max_value, -e) > t) return std::ldexp(T(1), e) * t;

@@ -100,7 +100,8 @@ T tgamma_core(T z) {
       z += 1;
     }
   }
-  if (std::floor(z) == z && z < 170) return result * factorial_table[zarvo::math::itrunc<Policy>(z) - 1];
+  // Here z is an integer in [1, 170), so the plain conversion is exact.
+  if (std::floor(z) == z && z < 170) return result * factorial_table[int(z) - 1];
   result *= lanczos_rational(z);
   const T zgh = z + lanczos_g - T(0.5);
   // Near the overflow threshold the power is taken as (zgh^(z/2 - 1/4))^2 with a test before the second
@@ -242,9 +243,10 @@ T tgamma_delta_ratio_core(T z, T delta) {
     return Policy::domain_error(tgamma_delta_ratio_literal,
                                 "Gamma(z + delta) is not defined for z + delta = %1%; it must be > 0.", z + delta);
   if (std::floor(delta) == delta) {
+    // Both arguments are then integers in [1, 170] (z + delta, a sum of integers below 2^53, is exact),
+    // so the plain conversions are exact.
     if (std::floor(z) == z && z <= 170 && z + delta <= 170)
-      return factorial_table[zarvo::math::itrunc<Policy>(z) - 1] /
-             factorial_table[zarvo::math::itrunc<Policy>(z + delta) - 1];
+      return factorial_table[int(z) - 1] / factorial_table[int(z + delta) - 1];
     if (std::fabs(delta) < 20) {
       // Finite product: Gamma(z) / Gamma(z + delta) = (z - 1)(z - 2)...(z + delta) for delta < 0,
       // 1 / (z (z + 1) ... (z + delta - 1)) for delta > 0.

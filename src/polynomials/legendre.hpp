@@ -90,7 +90,8 @@ T assoc_legendre_core(int l, int m, T x, T s) {
 template <class Policy, class T>
 T legendre_p(int l, int m, T x) {
   const std::int64_t am = m < 0 ? -std::int64_t(m) : std::int64_t(m);
-  const T s = std::pow(1 - x * x, T(am) * T(0.5));
+  // Order 0 needs no power factor: pow(y, 0) is 1 for every y, NaN included, and reports nothing.
+  const T s = am == 0 ? T(1) : std::pow(1 - x * x, T(am) * T(0.5));
   return checked_narrowing<Policy>(assoc_legendre_core<Policy>(l, m, x, s), detail::assoc_legendre_function);
 }
 

@@ -55,11 +55,20 @@ T spherical_harmonic_r(unsigned n, int m, T theta, T phi) {
   const unsigned um = m < 0 ? 0u - unsigned(m) : unsigned(m);
   bool flip = m < 0 && (um & 1u);
   if (um & 1u) {
-    T r = std::fmod(theta, two_pi);
+    // fmod returns an argument below the modulus in magnitude unchanged.
+    T r = std::fabs(theta) < two_pi ? theta : std::fmod(theta, two_pi);
     if (r < 0) r += two_pi;
     if (r > pi) flip = !flip;  // sin theta < 0
   }
-  const T v = harmonic_amplitude<Policy>(n, um, theta) * std::cos(T(um) * phi);
+  T v;
+  if (phi == 0) {
+    // The spherical Legendre function: cos(m phi) = cos(0) = 1 exactly, and the call is left out. The
+    // product by 1 would turn a signalling NaN theta into the quiet one; v + v does the same.
+    v = harmonic_amplitude<Policy>(n, um, theta);
+    if (std::isnan(v)) v = v + v;
+  } else {
+    v = harmonic_amplitude<Policy>(n, um, theta) * std::cos(T(um) * phi);
+  }
   return flip ? -v : v;
 }
 
