@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 
 namespace zarvo::math::detail {
 
@@ -22,6 +23,13 @@ struct reduced_amplitude {
   T s;     // +1 or -1
 };
 
+// fmod(m, 2) > 0.5 for the count m of the reduction: a whole number in [0, 2^53) (a <= 1/epsilon, so
+// 2a/pi < 2^52), which converts to int64 exactly; a NaN count (NaN amplitude) is not odd.
+template <class T>
+inline bool is_odd_count(T m) {
+  return m == m && (static_cast<std::int64_t>(m) & 1) != 0;
+}
+
 template <class T>
 inline reduced_amplitude<T> reduce_amplitude(T a) {
   T rphi = std::fmod(a, T(ellint_half_pi));
@@ -32,7 +40,7 @@ inline reduced_amplitude<T> reduce_amplitude(T a) {
   // integral. The count must be the quotient of fmod, one less.
   if (rphi > T(ellint_half_pi) / 2 && m == quotient) m = m - 1;
   T s = 1;
-  if (std::fmod(m, T(2)) > T(0.5)) {  // m odd
+  if (is_odd_count(m)) {
     m = m + 1;
     s = -1;
     rphi = T(ellint_half_pi) - rphi;

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "core/evaluation.hpp"
 #include "policies/policies.hpp"
@@ -52,6 +53,22 @@ inline T carlson_tolerance_rd_rj() {
     return T(0x1.0c92ce07230efp-9);
   else
     return std::pow(std::numeric_limits<T>::epsilon() / 3, T(0.16666666666666666));
+}
+
+// Square root of an argument that is never negative (but may be NaN or infinite), so that std::sqrt
+// could never set errno. Keeping errno semantics, the compiler guards each std::sqrt with a library call
+// for negative arguments, and inside the larger duplication loops (RJ, RC) it calls the library
+// outright, once per square root and step. The instruction gives the same correctly rounded value, NaN
+// included; it is applied in place, so that it waits on no other register.
+template <class T>
+inline T sqrt_nonnegative(T a) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if constexpr (std::is_same_v<T, double>) {
+    __asm__("sqrtsd %0, %0" : "+x"(a));
+    return a;
+  }
+#endif
+  return std::sqrt(a);
 }
 
 template <class... T>

@@ -41,6 +41,18 @@
 
 namespace zarvo::math {
 
+namespace detail {
+
+// Pi(v, k) = K(k) + v RJ(0, 1 - k^2, 1, vc)/3 for v > 0 (or NaN) after the checks, K(k) = RF(0, 1 - k^2, 1)
+// being handed back: the transformation of a negative characteristic needs it beside Pi(N, k).
+template <class Policy, class T>
+T ellint_3_positive(T v, T k2, T vc, T& K) {
+  K = ellint_rf<Policy>(T(0), 1 - k2, T(1));
+  return K + v * ellint_rj<Policy>(T(0), 1 - k2, T(1), vc) / 3;
+}
+
+}  // namespace detail
+
 // Pi(v, k), with vc = 1 - v.
 template <class Policy, class T>
 T ellint_3(T v, T k, T vc) {
@@ -53,11 +65,19 @@ T ellint_3(T v, T k, T vc) {
     const T N = (k2 - v) / (1 - v);
     const T Nm1 = (1 - k2) / (1 - v);
     const T p2 = std::sqrt(-v * (k2 - v) / (1 - v));
-    T r = ellint_3<Policy>(N, k, Nm1);
-    r = r * std::sqrt(Nm1 * (1 - k2 / N)) + ellint_1<Policy>(k) * k2 / p2;
+    // Pi(N, k) by this routine: N is positive (or NaN with k), so only the check of the complement can
+    // fail, and its NaN is then the value (the other terms add no errno: K(k) with |k| < 1 is finite).
+    if (Nm1 <= 0) return ellint_3<Policy>(N, k, Nm1);
+    // The first term of Pi(N, k) is K(k) = RF(0, 1 - k^2, 1), which ellint_1 would compute again. That
+    // RF reports nothing unless its value is NaN; then ellint_1 repeats it, for the same errno order.
+    T K;
+    T r = detail::ellint_3_positive<Policy>(N, k2, Nm1, K);
+    const T Kk = std::isnan(K) ? ellint_1<Policy>(k) : K;
+    r = r * std::sqrt(Nm1 * (1 - k2 / N)) + Kk * k2 / p2;
     return r / std::sqrt((1 - v) * (1 - k2 / v));
   }
-  return ellint_rf<Policy>(T(0), 1 - k2, T(1)) + v * ellint_rj<Policy>(T(0), 1 - k2, T(1), vc) / 3;
+  T K;
+  return detail::ellint_3_positive<Policy>(v, k2, vc, K);
 }
 
 // Pi(v, phi, k), with vc = 1 - v.

@@ -44,7 +44,7 @@ T ellint_rc(T x, T y) {
       k = iteration_limit;
       break;
     }
-    const T lambda = 2 * std::sqrt(x) * std::sqrt(y) + y;
+    const T lambda = 2 * detail::sqrt_nonnegative(x) * detail::sqrt_nonnegative(y) + y;
     const T nx = (x + lambda) * T(0.25);
     const T ny = (y + lambda) * T(0.25);
     ++k;
@@ -58,7 +58,7 @@ T ellint_rc(T x, T y) {
 
   // 0.14285714285714285 is 1/7.
   return prefix * (1 + S * S * (T(0.3) + S * (T(0.14285714285714285) + S * (T(0.375) + 9 * S / 22)))) /
-         std::sqrt(u);
+         detail::sqrt_nonnegative(u);
 }
 
 // RC followed by the range check of its result (ERANGE for an infinite or subnormal value).

@@ -47,9 +47,9 @@ T ellint_rd(T x, T y, T z) {
       k = iteration_limit;
       break;
     }
-    const T sx = std::sqrt(x);
-    const T sy = std::sqrt(y);
-    const T sz = std::sqrt(z);
+    const T sx = detail::sqrt_nonnegative(x);
+    const T sy = detail::sqrt_nonnegative(y);
+    const T sz = detail::sqrt_nonnegative(z);
     const T lambda = sy * (sx + sz) + sz * sx;
     const T denominator = sz * (z + lambda);
     sigma = sigma + factor / denominator;
@@ -82,7 +82,7 @@ T ellint_rd(T x, T y, T z) {
   // 0.21428571428571427 is 3/14.
   const T S1 = ED * (9 * ED / 88 - 9 * Z * EE / 52 - T(0.21428571428571427));
   const T S2 = Z * (EE / 6 + Z * (3 * Z * EA / 26 - 9 * EC / 22));
-  return 3 * sigma + factor * (1 + S1 + S2) / (u * std::sqrt(u));
+  return 3 * sigma + factor * (1 + S1 + S2) / (u * detail::sqrt_nonnegative(u));
 }
 
 }  // namespace zarvo::math

@@ -44,9 +44,9 @@ T ellint_rf(T x, T y, T z) {
       k = iteration_limit;
       break;
     }
-    const T sx = std::sqrt(x);
-    const T sy = std::sqrt(y);
-    const T sz = std::sqrt(z);
+    const T sx = detail::sqrt_nonnegative(x);
+    const T sy = detail::sqrt_nonnegative(y);
+    const T sz = detail::sqrt_nonnegative(z);
     const T lambda = sy * (sx + sz) + sz * sx;
     const T nx = (x + lambda) * T(0.25);
     const T ny = (y + lambda) * T(0.25);
@@ -62,7 +62,7 @@ T ellint_rf(T x, T y, T z) {
 
   const T E2 = X * Y - Z * Z;
   const T E3 = X * Y * Z;
-  return (1 + E2 * (E2 / 24 - 3 * E3 / 44 - T(0.1)) + E3 / 14) / std::sqrt(u);
+  return (1 + E2 * (E2 / 24 - 3 * E3 / 44 - T(0.1)) + E3 / 14) / detail::sqrt_nonnegative(u);
 }
 
 // RF followed by the range check of its result (ERANGE for an infinite or subnormal value).

@@ -80,9 +80,9 @@ T ellint_rj(T x, T y, T z, T p) {
       k = iteration_limit;
       break;
     }
-    const T sx = std::sqrt(x);
-    const T sy = std::sqrt(y);
-    const T sz = std::sqrt(z);
+    const T sx = detail::sqrt_nonnegative(x);
+    const T sy = detail::sqrt_nonnegative(y);
+    const T sz = detail::sqrt_nonnegative(z);
     const T lambda = sy * (sx + sz) + sz * sx;
     const T a = p * (sx + sy + sz) + sx * sy * sz;
     const T alpha = a * a;
@@ -122,7 +122,7 @@ T ellint_rj(T x, T y, T z, T p) {
   const T S1 = 1 + E2 * (9 * E2 / 88 - 9 * E3 / 52 - T(0.21428571428571427));
   const T S2 = EB * (T(0.16666666666666666) + P * (3 * P / 26 - T(0.2727272727272727)));
   const T S3 = P * ((EA - EC) / 3 - 3 * P * EA / 22);
-  return 3 * sigma + factor * (S1 + S2 + S3) / (u * std::sqrt(u));
+  return 3 * sigma + factor * (S1 + S2 + S3) / (u * detail::sqrt_nonnegative(u));
 }
 
 // RJ followed by the range check of its result (ERANGE for an infinite or subnormal value).
