@@ -1,4 +1,4 @@
-// Library-wide configuration: the evaluation type and the export attribute.
+// Library-wide configuration: the evaluation type.
 #pragma once
 
 #include <limits>
@@ -13,6 +13,3 @@ static_assert(std::numeric_limits<eval_type>::is_iec559 && std::numeric_limits<e
               "eval_type must be IEEE-754 binary64");
 
 }  // namespace zarvo::math
-
-// Marks the exported zarvo_* functions; everything else has hidden visibility.
-#define ZARVO_API __attribute__((visibility("default")))
