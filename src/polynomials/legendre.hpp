@@ -12,10 +12,12 @@
 // Special cases: |x| > 1 is a domain error (EDOM, NaN) for every degree and order. A NaN x passes that test
 // and gives NaN, except where the function is a constant: P_0 = 1, and P_l^m = 0 for m > l. An order
 // m < -l (the order -2^31 included) is a domain error of the gamma quotient (EDOM, NaN). P_l^m(+-1) = 0
-// for m > 0 at every order. Otherwise (2m - 1)!! beyond the range (m > 150) sets ERANGE; a result beyond
-// the range comes back infinite and checked_narrowing sets ERANGE.
+// for m > 0 at every order. From m = 151 on, where (2m - 1)!! alone is beyond the range, P_m^m is formed
+// with its exponent apart (double_factorial_times). A result beyond the range comes back infinite and
+// checked_narrowing sets ERANGE; a power factor (1 - x^2)^(m/2) below the range on its own still gives 0.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -42,6 +44,30 @@ T legendre_p_recurrence(unsigned l, T x) {
   return forward_recurrence(l, T(1), x, [x](std::int64_t c, T p0, T p1) {
     return (T(2 * c + 1) * x * p1 - T(c) * p0) / T(c + 1);
   });
+}
+
+// (2m - 1)!! s for m > 150, where (2m - 1)!! alone is beyond the range although the product often is not
+// (P_200^200(0.99) is about 3.9e263). The odd factors from 301 on multiply 299!!, the running product kept
+// as r * 2^e (an exact power of two taken out whenever it passes 2^960), and s enters last through its
+// exponent. Returned as r * fraction(s) with the exponent apart, so that the degree recurrence can start
+// from it even where P_m^m itself is beyond the range.
+template <class Policy, class T>
+T double_factorial_times(std::int64_t m, T s, std::int64_t& exponent) {
+  T r = T(double_factorial<Policy>(299u));
+  std::int64_t e = 0;
+  // Once the product passes 2^4096 even the smallest s (2^-1074) leaves it beyond the range, and the
+  // remaining factors (all above 1) are not needed: this bounds the loop for the largest orders.
+  for (std::int64_t k = 151; k <= m && e <= 4096; ++k) {
+    if (r > 0x1p960) {  // keeps r * (2k - 1) below 2^993
+      r = std::ldexp(r, -960);
+      e += 960;
+    }
+    r *= T(2 * k - 1);
+  }
+  int es = 0;
+  const T fs = std::frexp(s, &es);
+  exponent = e + es;
+  return r * fs;
 }
 
 }  // namespace detail
@@ -73,17 +99,26 @@ T assoc_legendre_core(int l, int m, T x, T s) {
   if (m > l) return T(0);
   if (m == 0) return legendre_p<Policy>(l, x);
   const std::int64_t um = m;
-  // s = 0 (x = +-1, where every P_l^m with m > 0 vanishes, or a power below the range) stays 0, so that a
-  // (2m - 1)!! beyond the range (m > 150) cannot turn it into infinity * 0 = NaN.
+  const auto step = [x, um](std::int64_t c, T q0, T q1) {
+    const std::int64_t n = c + um;
+    return (T(2 * n + 1) * x * q1 - T(n + um) * q0) / T(n + 1 - um);
+  };
+  if (um > 150 && s != 0) {
+    // (2m - 1)!! overflows on its own: P_m^m = p0 * 2^e, and the recurrence runs on the scaled terms.
+    std::int64_t e = 0;
+    T p0 = detail::double_factorial_times<Policy>(um, s, e);
+    if (um & 1) p0 = -p0;
+    if (m == l) return std::ldexp(p0, int(std::clamp<std::int64_t>(e, -100000, 100000)));
+    const T p1 = T(2 * um + 1) * x * p0;
+    return detail::rescaled_recurrence(unsigned(l - m), p0, p1, step, e);
+  }
+  // s = 0 (x = +-1, where every P_l^m with m > 0 vanishes, or a power below the range) stays 0.
   T p0 = s == 0 ? s : T(double_factorial<Policy>(unsigned(2 * um - 1))) * s;
   if (um & 1) p0 = -p0;
   if (m == l) return p0;
   const T p1 = T(2 * um + 1) * x * p0;
   // The recurrence index c = n - m runs from 1 while n < l.
-  return detail::forward_recurrence(unsigned(l - m), p0, p1, [x, um](std::int64_t c, T q0, T q1) {
-    const std::int64_t n = c + um;
-    return (T(2 * n + 1) * x * q1 - T(n + um) * q0) / T(n + 1 - um);
-  });
+  return detail::forward_recurrence(unsigned(l - m), p0, p1, step);
 }
 
 // P_l^m(x) with the Condon-Shortley factor.

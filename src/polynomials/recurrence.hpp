@@ -22,10 +22,10 @@
 
 namespace zarvo::math::detail {
 
+// The recurrence on terms kept as p * 2^scale, from p0 * 2^scale and p1 * 2^scale.
 template <class T, class Step>
-inline T rescaled_recurrence(unsigned n, T p0, T p1, Step step) {
+inline T rescaled_recurrence(unsigned n, T p0, T p1, Step step, std::int64_t scale = 0) {
   constexpr int headroom = 8;
-  std::int64_t scale = 0;
   for (std::int64_t c = 1; c < n; ++c) {
     T next = step(c, p0, p1);
     if (!std::isfinite(next) && std::isfinite(p0) && std::isfinite(p1)) [[unlikely]] {
@@ -39,8 +39,9 @@ inline T rescaled_recurrence(unsigned n, T p0, T p1, Step step) {
     p1 = next;
   }
   if (scale == 0) return p1;
-  // Beyond 2^100000 ldexp overflows for every non-zero term; the clamp only keeps the exponent an int.
-  return std::ldexp(p1, int(std::min<std::int64_t>(scale, 100000)));
+  // Beyond 2^+-100000 ldexp leaves the range for every non-zero term; the clamp only keeps the exponent an
+  // int.
+  return std::ldexp(p1, int(std::clamp<std::int64_t>(scale, -100000, 100000)));
 }
 
 template <class T, class Step>

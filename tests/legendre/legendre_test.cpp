@@ -65,6 +65,18 @@ TEST(AssocLegendre, ReferenceData) {
       [](std::span<const double> a) { return legendre_bound(degree(a[0]), a[2]); });
 }
 
+// Orders above 150, where (2m - 1)!! alone overflows: the product of the odd factors and the power factor
+// is formed with its exponent apart and the degree recurrence runs on scaled terms, so a representable
+// value (P_200^200(0.99) ~ 3.9e263) is not lost to infinity, nor one beyond the range to NaN. Near +-1 the
+// rounding of x^2 in the power factor dominates (the generator's scale); measured worst 0.29 ulp of it,
+// at (200, 200, -0.995), far inside the Legendre bound of the degree.
+TEST(AssocLegendre, LargeOrders) {
+  zarvo::test::check_reference(
+      "assoc_legendre_large_order",
+      [](std::span<const double> a) { return zarvo_assoc_legendre(unsigned(a[0]), unsigned(a[1]), a[2]); },
+      [](std::span<const double> a) { return legendre_bound(degree(a[0]), a[2]); });
+}
+
 TEST(SphLegendre, ReferenceData) {
   zarvo::test::check_reference(
       "sph_legendre",
