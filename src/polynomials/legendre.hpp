@@ -17,7 +17,6 @@
 // checked_narrowing sets ERANGE; a power factor (1 - x^2)^(m/2) below the range on its own still gives 0.
 #pragma once
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -108,7 +107,7 @@ T assoc_legendre_core(int l, int m, T x, T s) {
     std::int64_t e = 0;
     T p0 = detail::double_factorial_times<Policy>(um, s, e);
     if (um & 1) p0 = -p0;
-    if (m == l) return std::ldexp(p0, int(std::clamp<std::int64_t>(e, -100000, 100000)));
+    if (m == l) return detail::times_power_of_two(p0, e);
     const T p1 = T(2 * um + 1) * x * p0;
     return detail::rescaled_recurrence(unsigned(l - m), p0, p1, step, e);
   }

@@ -22,6 +22,13 @@
 
 namespace zarvo::math::detail {
 
+// v * 2^e for any 64-bit e. Beyond 2^+-100000 the result is out of range for every non-zero v; the clamp
+// only keeps the exponent an int.
+template <class T>
+inline T times_power_of_two(T v, std::int64_t e) {
+  return std::ldexp(v, int(std::clamp<std::int64_t>(e, -100000, 100000)));
+}
+
 // The recurrence on terms kept as p * 2^scale, from p0 * 2^scale and p1 * 2^scale.
 template <class T, class Step>
 inline T rescaled_recurrence(unsigned n, T p0, T p1, Step step, std::int64_t scale = 0) {
@@ -38,10 +45,7 @@ inline T rescaled_recurrence(unsigned n, T p0, T p1, Step step, std::int64_t sca
     p0 = p1;
     p1 = next;
   }
-  if (scale == 0) return p1;
-  // Beyond 2^+-100000 ldexp leaves the range for every non-zero term; the clamp only keeps the exponent an
-  // int.
-  return std::ldexp(p1, int(std::clamp<std::int64_t>(scale, -100000, 100000)));
+  return scale == 0 ? p1 : times_power_of_two(p1, scale);
 }
 
 template <class T, class Step>
