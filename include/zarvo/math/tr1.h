@@ -16,6 +16,8 @@
 #ifndef ZARVO_MATH_TR1_H
 #define ZARVO_MATH_TR1_H
 
+#include "zarvo/math/version.h" /* ZARVO_MATH_VERSION and its parts */
+
 #ifdef __cplusplus
 extern "C" {
 #endif

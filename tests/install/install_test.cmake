@@ -1,0 +1,124 @@
+# Steps of the install test, run with cmake -P -DSTEP=<step>:
+#   stage        cmake --install the build tree into WORK/stage, then move it to WORK/prefix (everything
+#                installed must find its parts relative to its own location); checks the SONAME, the
+#                version links and the CLI's RUNPATH
+#   find_package configures, builds and runs tests/install/consumer against WORK/prefix
+#   pkg_config   compiles and runs the C and C++ consumers with the flags of pkg-config
+#   cli          runs the installed zarvo-tr1
+#   subproject   builds tests/install/subproject, which takes the source tree in with add_subdirectory
+# Programs run with LD_LIBRARY_PATH unset: each finds the library through its own RUNPATH.
+cmake_minimum_required(VERSION 3.25)
+
+set(prefix ${WORK}/prefix)
+set(consumer_dir ${CMAKE_CURRENT_LIST_DIR}/consumer)
+
+function(run)
+  cmake_parse_arguments(R "" "OUTPUT" "COMMAND;ENV" ${ARGN})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${R_ENV} ${R_COMMAND}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    list(JOIN R_COMMAND " " shown)
+    message(FATAL_ERROR "'${shown}' failed (${status}):\n${out}${err}")
+  endif()
+  if(R_OUTPUT)
+    set(${R_OUTPUT} "${out}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+function(expect_match text regex what)
+  if(NOT text MATCHES "${regex}")
+    message(FATAL_ERROR "${what}: output does not match '${regex}':\n${text}")
+  endif()
+endfunction()
+
+# The C and C++ consumers print the version their header declares; it must be the project's.
+math(EXPR numeric_version "${MAJOR} * 10000 + ${MINOR} * 100 + ${PATCH}")
+set(version_line "zarvo math ${MAJOR}\\.${MINOR}\\.${PATCH} \\(${numeric_version}\\)\n")
+
+function(check_consumers dir)
+  run(COMMAND ${dir}/c_consumer OUTPUT out)
+  expect_match("${out}" "^${version_line}laguerre\\(2, 0.5\\) = 0.125\n$" "c_consumer")
+  run(COMMAND ${dir}/cxx_consumer OUTPUT out)
+  expect_match("${out}" "^rounding_error: Error in function zarvo::math::itrunc<long double>\\(long double\\): Value 2500000000 can not be represented in the target integer type\\.\n${version_line}$"
+               "cxx_consumer")
+endfunction()
+
+if(STEP STREQUAL "stage")
+  file(REMOVE_RECURSE ${WORK}/stage ${prefix})
+  run(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK}/stage)
+  file(RENAME ${WORK}/stage ${prefix})
+  set(lib ${prefix}/${LIBDIR}/libzarvo_math_tr1-mt.so)
+  foreach(f ${lib} ${lib}.${MAJOR} ${lib}.${MAJOR}.${MINOR}.${PATCH} ${prefix}/bin/zarvo-tr1
+            ${prefix}/include/zarvo/math/tr1.h ${prefix}/include/zarvo/math/version.h
+            ${prefix}/include/zarvo/exception.hpp ${prefix}/${LIBDIR}/pkgconfig/zarvo_math.pc
+            ${prefix}/${LIBDIR}/cmake/zarvo_math/zarvo_mathConfig.cmake
+            ${prefix}/${LIBDIR}/cmake/zarvo_math/zarvo_mathConfigVersion.cmake)
+    if(NOT EXISTS ${f})
+      message(FATAL_ERROR "not installed: ${f}")
+    endif()
+  endforeach()
+  if(EXISTS ${prefix}/include/zarvo/math/config.hpp)
+    message(FATAL_ERROR "the internal header zarvo/math/config.hpp was installed")
+  endif()
+  if(READELF)
+    run(COMMAND ${READELF} -d ${lib}.${MAJOR}.${MINOR}.${PATCH} OUTPUT out)
+    expect_match("${out}" "Library soname: \\[libzarvo_math_tr1-mt\\.so\\.${MAJOR}\\]" "SONAME")
+    run(COMMAND ${READELF} -d ${prefix}/bin/zarvo-tr1 OUTPUT out)
+    expect_match("${out}" "Library (runpath|rpath): \\[\\$ORIGIN/[^]:]*\\]" "RUNPATH of zarvo-tr1")
+  endif()
+
+elseif(STEP STREQUAL "find_package")
+  set(build ${WORK}/find_package)
+  file(REMOVE_RECURSE ${build})
+  run(COMMAND ${CMAKE_COMMAND} -S ${consumer_dir} -B ${build} -G ${GENERATOR}
+              -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH=${prefix}
+              -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+              "-DCMAKE_C_FLAGS=${C_FLAGS}" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
+              "-DCMAKE_EXE_LINKER_FLAGS=${EXE_LINKER_FLAGS}" OUTPUT out)
+  expect_match("${out}" "zarvo_math ${MAJOR}\\.${MINOR}\\.${PATCH} from ${prefix}/" "find_package")
+  run(COMMAND ${CMAKE_COMMAND} --build ${build})
+  check_consumers(${build})
+
+elseif(STEP STREQUAL "pkg_config")
+  set(build ${WORK}/pkg_config)
+  file(REMOVE_RECURSE ${build})
+  file(MAKE_DIRECTORY ${build})
+  set(env PKG_CONFIG_PATH=${prefix}/${LIBDIR}/pkgconfig)
+  run(COMMAND ${PKG_CONFIG} --modversion zarvo_math ENV ${env} OUTPUT out)
+  expect_match("${out}" "^${MAJOR}\\.${MINOR}\\.${PATCH}\n$" "pkg-config --modversion")
+  run(COMMAND ${PKG_CONFIG} --cflags --libs zarvo_math ENV ${env} OUTPUT flags)
+  run(COMMAND ${PKG_CONFIG} --variable=libdir zarvo_math ENV ${env} OUTPUT libdir)
+  string(STRIP "${flags}" flags)
+  string(STRIP "${libdir}" libdir)
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  separate_arguments(c_flags UNIX_COMMAND "${C_FLAGS} ${EXE_LINKER_FLAGS}")
+  separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS} ${EXE_LINKER_FLAGS}")
+  # As a user would: cc app.c $(pkg-config --cflags --libs zarvo_math) -Wl,-rpath,<libdir>
+  run(COMMAND ${C_COMPILER} ${c_flags} -std=c99 -pedantic-errors -Wall -Werror ${consumer_dir}/consumer.c
+              ${flags} -Wl,-rpath,${libdir} -o ${build}/c_consumer)
+  run(COMMAND ${CXX_COMPILER} ${cxx_flags} -std=c++17 -pedantic-errors -Wall -Werror
+              ${consumer_dir}/consumer.cpp ${flags} -Wl,-rpath,${libdir} -o ${build}/cxx_consumer)
+  check_consumers(${build})
+
+elseif(STEP STREQUAL "cli")
+  run(COMMAND ${prefix}/bin/zarvo-tr1 laguerre 2 0.5 OUTPUT out)
+  expect_match("${out}" "^0.125\n$" "installed zarvo-tr1")
+
+elseif(STEP STREQUAL "subproject")
+  set(build ${WORK}/subproject)
+  file(REMOVE_RECURSE ${build})
+  run(COMMAND ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/subproject -B ${build} -G ${GENERATOR}
+              -DZARVO_SOURCE_DIR=${SOURCE_DIR} -DCMAKE_BUILD_TYPE=Release
+              -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+              -DCMAKE_DISABLE_FIND_PACKAGE_GSL=ON
+              -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+              "-DCMAKE_C_FLAGS=${C_FLAGS}" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
+              "-DCMAKE_EXE_LINKER_FLAGS=${EXE_LINKER_FLAGS}"
+              "-DCMAKE_SHARED_LINKER_FLAGS=${SHARED_LINKER_FLAGS}")
+  run(COMMAND ${CMAKE_COMMAND} --build ${build} --parallel 2)
+  run(COMMAND ${build}/c_consumer OUTPUT out)
+  expect_match("${out}" "^${version_line}laguerre\\(2, 0.5\\) = 0.125\n$" "subproject c_consumer")
+
+else()
+  message(FATAL_ERROR "unknown STEP '${STEP}'")
+endif()
