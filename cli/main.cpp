@@ -1,23 +1,25 @@
 // zarvo-tr1: evaluate one of the library's functions from the command line.
 //
-//   zarvo-tr1 FUNCTION ARG...   prints the value with 17 significant digits; when the call set errno,
-//                               "errno: EDOM" or "errno: ERANGE" goes to standard error.
-//   zarvo-tr1 --list            lists the functions with their parameters.
+//   zarvo-tr1 [--] FUNCTION [--] ARG...   prints the value with 17 significant digits (a NaN as "nan",
+//                                         whatever its sign); when the call set errno, "errno: EDOM" or
+//                                         "errno: ERANGE" goes to standard error.
+//   zarvo-tr1 --list | --help | -h | --version
 //
 // FUNCTION is the export's name with or without the zarvo_ prefix. Doubles accept decimal and hexadecimal
-// floats, nan, inf and -inf; degrees and orders are integers in 0..4294967295. Exit status: 0 on success,
-// 1 when the library raised an exception (its message is printed), 2 for a usage error.
+// floats, nan, inf and -inf; a literal whose conversion overflows to an infinity or underflows to zero is
+// refused (a subnormal result is accepted). Degrees and orders are integers in 0..4294967295. Blanks
+// around any argument are ignored. Exit status: 0 on success, 1 when the library raised an exception (its
+// message is printed), 2 for a usage error.
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 
 #include "zarvo/math/tr1.h"
@@ -28,41 +30,119 @@ struct usage_error {
   std::string message;
 };
 
+constexpr std::string_view blanks = " \t\n\v\f\r";
+
+std::string_view trim(std::string_view s) {
+  const std::size_t first = s.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(blanks) - first + 1);
+}
+
 template <class T>
-T parse_argument(const char* text, const char* name);
+T parse_argument(const char* text, const std::string& name);
 
 template <>
-double parse_argument<double>(const char* text, const char* name) {
+double parse_argument<double>(const char* text, const std::string& name) {
+  const std::string s(trim(text));
+  const std::string what = "argument " + name + ": '" + text + "'";
   char* end = nullptr;
-  const double value = std::strtod(text, &end);
-  if (end == text || *end != '\0') throw usage_error{std::string("argument ") + name + ": '" + text + "' is not a number"};
+  errno = 0;
+  const double value = std::strtod(s.c_str(), &end);
+  if (s.empty() || end != s.c_str() + s.size()) throw usage_error{what + " is not a number"};
+  // strtod reports ERANGE both for an overflow and for a result below the normal range; only the
+  // conversions that lose the value entirely (to an infinity, or to zero from a nonzero literal) are
+  // refused. A subnormal result is a representable double and is accepted.
+  if (errno == ERANGE && std::isinf(value))
+    throw usage_error{what + " is beyond the range of double (it would become " + (value < 0 ? "-inf" : "inf") +
+                      "; write inf to mean an infinity)"};
+  if (errno == ERANGE && value == 0)
+    throw usage_error{what + " is too small for a double (it would become 0; write 0 to mean zero)"};
   return value;
 }
 
 template <>
-unsigned parse_argument<unsigned>(const char* text, const char* name) {
-  const std::string_view s(text);
-  bool digits = !s.empty() && s.size() <= 10;
-  for (char ch : s) digits = digits && ch >= '0' && ch <= '9';
-  const unsigned long long value = digits ? std::strtoull(text, nullptr, 10) : 0;
-  if (!digits || value > 4294967295ull)
-    throw usage_error{std::string("argument ") + name + ": '" + text + "' is not an integer in 0..4294967295"};
+unsigned parse_argument<unsigned>(const char* text, const std::string& name) {
+  const std::string_view s = trim(text);
+  unsigned long long value = 0;
+  bool ok = !s.empty();
+  for (char ch : s) {
+    ok = ok && ch >= '0' && ch <= '9';
+    if (!ok) break;
+    value = value * 10 + unsigned(ch - '0');
+    ok = value <= 4294967295ull;
+  }
+  if (!ok)
+    throw usage_error{"argument " + name + ": '" + text + "' is not an integer in 0..4294967295"};
   return unsigned(value);
 }
 
-// Splits "n, m, x" into its names, for messages.
+template <class T>
+constexpr const char* type_name() {
+  return std::is_same_v<T, unsigned> ? "unsigned" : "double";
+}
+
+// The index-th name of a parameter list "n, m, x".
 std::string parameter_name(const char* params, std::size_t index) {
   std::string_view p(params);
   for (std::size_t i = 0; i < index; ++i) p.remove_prefix(std::min(p.size(), p.find(',') + 1));
-  while (!p.empty() && p.front() == ' ') p.remove_prefix(1);
-  return std::string(p.substr(0, p.find(',')));
+  return std::string(trim(p.substr(0, p.find(','))));
 }
 
 template <class... A, std::size_t... I>
 double call_with(double (*f)(A...), const char* params, char** argv, std::index_sequence<I...>) {
-  const std::tuple<A...> args{parse_argument<A>(argv[I], parameter_name(params, I).c_str())...};
+  const std::tuple<A...> args{parse_argument<A>(argv[I], parameter_name(params, I))...};
   errno = 0;  // strtod may have set it; only the call itself is reported
   return std::apply(f, args);
+}
+
+// "unsigned n, unsigned m, double x"
+template <class... A, std::size_t... I>
+std::string typed_parameters(double (*)(A...), const char* params, std::index_sequence<I...>) {
+  std::string out;
+  ((out += std::string(I ? ", " : "") + type_name<A>() + " " + parameter_name(params, I)), ...);
+  return out;
+}
+
+// What each function computes and where it is defined, for --list. Every export must have a line here
+// (checked at compile time below).
+struct description {
+  std::string_view name, computes, domain;
+};
+constexpr description descriptions[] = {
+    {"assoc_laguerre", "associated Laguerre polynomial L_n^m(x)", "every x"},
+    {"assoc_legendre", "associated Legendre function P_l^m(x), without the Condon-Shortley phase (-1)^m",
+     "-1 <= x <= 1; l, m above 2147483647 are read as negative ints"},
+    {"beta", "beta function B(x, y)", "x > 0, y > 0"},
+    {"comp_ellint_1", "complete elliptic integral of the first kind K(k)", "|k| <= 1 (infinite at |k| = 1)"},
+    {"comp_ellint_2", "complete elliptic integral of the second kind E(k)", "|k| <= 1"},
+    {"comp_ellint_3", "complete elliptic integral of the third kind Pi(nu, k)", "|k| < 1, nu < 1"},
+    {"cyl_bessel_i", "modified Bessel function of the first kind I_nu(x)",
+     "x >= 0, or x < 0 with an integral nu; |nu| < 4294967296 (larger orders may throw)"},
+    {"cyl_bessel_j", "Bessel function of the first kind J_nu(x)",
+     "x >= 0, or x < 0 with an integral nu; nu >= 0 at x = 0"},
+    {"cyl_bessel_k", "modified Bessel function of the second kind K_nu(x)",
+     "x > 0 (infinite at x = 0 for an integral nu); finite nu, |nu| < 2147483648 when integral, "
+     "|nu| < 4294967296 otherwise (beyond, it throws)"},
+    {"cyl_neumann", "Bessel function of the second kind Y_nu(x)", "x > 0 (-inf at nu = 0, x = 0)"},
+    {"ellint_1", "incomplete elliptic integral of the first kind F(phi, k)", "|k| <= 1, every phi"},
+    {"ellint_2", "incomplete elliptic integral of the second kind E(phi, k)", "|k| <= 1, every phi"},
+    {"ellint_3", "incomplete elliptic integral of the third kind Pi(nu, phi, k)", "|k| <= 1, nu sin^2(phi) <= 1"},
+    {"expint", "exponential integral Ei(x)", "x != 0 (-inf at x = 0)"},
+    {"hermite", "Hermite polynomial H_n(x) (physicists')", "every x"},
+    {"laguerre", "Laguerre polynomial L_n(x)", "every x"},
+    {"legendre", "Legendre polynomial P_l(x)", "-1 <= x <= 1; l above 2147483647 is read as a negative int"},
+    {"riemann_zeta", "Riemann zeta function zeta(x)",
+     "x != 1; below -4294967296 only even integers (others throw)"},
+    {"sph_bessel", "spherical Bessel function of the first kind j_n(x)", "x >= 0"},
+    {"sph_legendre", "spherical associated Legendre function Y_l^m(theta, 0)",
+     "every theta; l, m above 2147483647 are read as negative ints"},
+    {"sph_neumann", "spherical Bessel function of the second kind y_n(x)", "x > 0 (-inf at x = 0)"},
+};
+
+constexpr const description* find_description(std::string_view name) {
+  for (const description& d : descriptions)
+    if (d.name == name) return &d;
+  return nullptr;
 }
 
 struct entry {
@@ -70,6 +150,7 @@ struct entry {
   const char* params;
   std::size_t arity;
   double (*invoke)(char** argv);
+  std::string (*typed)();
 };
 
 template <class... A>
@@ -77,45 +158,105 @@ constexpr std::size_t arity_of(double (*)(A...)) {
   return sizeof...(A);
 }
 
-#define ZARVO_EXPORT(name, signature, params)                                                  \
-  {#name, params, arity_of(&zarvo_##name), [](char** argv) {                                  \
-     return call_with(&zarvo_##name, params, argv,                                            \
-                      std::make_index_sequence<arity_of(&zarvo_##name)>{});                   \
-   }},
+#define ZARVO_EXPORT(name, signature, params) \
+  static_assert(find_description(#name) != nullptr, "zarvo-tr1 --list has no description of " #name);
+#include "exports.def"
+#undef ZARVO_EXPORT
+
+#define ZARVO_EXPORT(name, signature, params)                                                            \
+  {#name, params, arity_of(&zarvo_##name),                                                              \
+   [](char** argv) {                                                                                    \
+     return call_with(&zarvo_##name, params, argv, std::make_index_sequence<arity_of(&zarvo_##name)>{}); \
+   },                                                                                                   \
+   [] { return typed_parameters(&zarvo_##name, params, std::make_index_sequence<arity_of(&zarvo_##name)>{}); }},
 const entry functions[] = {
 #include "exports.def"
 };
 #undef ZARVO_EXPORT
 
 const entry* find(std::string_view name) {
+  name = trim(name);
   if (name.starts_with("zarvo_")) name.remove_prefix(6);
   for (const entry& e : functions)
     if (name == e.name) return &e;
   return nullptr;
 }
 
+constexpr const char* usage_text =
+    "usage: zarvo-tr1 [--] FUNCTION [--] ARG...\n"
+    "       zarvo-tr1 --list | --help | -h | --version\n"
+    "\n"
+    "Evaluates a function of zarvo math and prints its value with 17 significant digits (a NaN as nan).\n"
+    "When the call sets errno, \"errno: EDOM\" or \"errno: ERANGE\" follows on standard error.\n"
+    "\n"
+    "  FUNCTION     the function's name, with or without the zarvo_ prefix (see --list)\n"
+    "  ARG          unsigned (degrees, orders): an integer in 0..4294967295\n"
+    "               double: a decimal or hexadecimal float (0x1p-3), inf, -inf or nan; a literal beyond\n"
+    "               the double range (1e400) or one that would become 0 (1e-400) is refused\n"
+    "               Blanks around an argument are ignored.\n"
+    "\n"
+    "  --list       list the functions with their parameters, types and domains\n"
+    "  -h, --help   show this help\n"
+    "  --version    show the version\n"
+    "  --           end of the options (negative numbers need none)\n"
+    "\n"
+    "Exit status: 0 on success, 1 when the library raised an exception (its message is printed),\n"
+    "2 for a usage error.\n";
+
 int usage(const std::string& message) {
   std::fprintf(stderr, "zarvo-tr1: %s\n", message.c_str());
+  std::fprintf(stderr, "Try 'zarvo-tr1 --help'.\n");
   return 2;
+}
+
+void list_functions() {
+  std::printf("unsigned: an integer in 0..4294967295; double: a decimal or hexadecimal float, inf, -inf, nan\n");
+  for (const entry& e : functions) {
+    const description* d = find_description(e.name);
+    std::printf("\n%s(%s)\n    %.*s\n    domain: %.*s\n", e.name, e.typed().c_str(), int(d->computes.size()),
+                d->computes.data(), int(d->domain.size()), d->domain.data());
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
-    for (const entry& e : functions) std::printf("%s(%s)\n", e.name, e.params);
-    return 0;
+  int i = 1;
+  if (i < argc) {
+    const std::string_view option = argv[i];
+    const bool alone = argc == 2;
+    if (option == "--help" || option == "-h") {
+      if (!alone) return usage(std::string(option) + " takes no arguments");
+      std::fputs(usage_text, stdout);
+      return 0;
+    }
+    if (option == "--version") {
+      if (!alone) return usage("--version takes no arguments");
+      std::printf("zarvo-tr1 (zarvo math) %d.%d.%d\n", ZARVO_MATH_VERSION_MAJOR, ZARVO_MATH_VERSION_MINOR,
+                  ZARVO_MATH_VERSION_PATCH);
+      return 0;
+    }
+    if (option == "--list") {
+      if (!alone) return usage("--list takes no arguments");
+      list_functions();
+      return 0;
+    }
+    if (option == "--") ++i;
+    else if (option.starts_with("-")) return usage("unknown option '" + std::string(option) + "'");
   }
-  if (argc < 2) return usage("usage: zarvo-tr1 FUNCTION ARG... | zarvo-tr1 --list");
-  const entry* e = find(argv[1]);
-  if (!e) return usage(std::string("unknown function '") + argv[1] + "' (see zarvo-tr1 --list)");
-  if (std::size_t(argc - 2) != e->arity)
+  if (i >= argc) return usage("usage: zarvo-tr1 [--] FUNCTION [--] ARG... (no function given)");
+  const entry* e = find(argv[i]);
+  if (!e) return usage(std::string("unknown function '") + argv[i] + "' (see zarvo-tr1 --list)");
+  ++i;
+  if (i < argc && std::string_view(argv[i]) == "--") ++i;
+  if (std::size_t(argc - i) != e->arity)
     return usage(std::string(e->name) + " takes " + std::to_string(e->arity) + " arguments (" + e->params +
-                 "), got " + std::to_string(argc - 2));
+                 "), got " + std::to_string(argc - i));
   try {
-    const double value = e->invoke(argv + 2);
+    const double value = e->invoke(argv + i);
     const int error = errno;
-    std::printf("%.17g\n", value);
+    if (std::isnan(value)) std::printf("nan\n");
+    else std::printf("%.17g\n", value);
     if (error == EDOM) std::fprintf(stderr, "errno: EDOM\n");
     else if (error == ERANGE) std::fprintf(stderr, "errno: ERANGE\n");
     else if (error != 0) std::fprintf(stderr, "errno: %d\n", error);

@@ -103,6 +103,8 @@ elseif(STEP STREQUAL "pkg_config")
 elseif(STEP STREQUAL "cli")
   run(COMMAND ${prefix}/bin/zarvo-tr1 laguerre 2 0.5 OUTPUT out)
   expect_match("${out}" "^0.125\n$" "installed zarvo-tr1")
+  run(COMMAND ${prefix}/bin/zarvo-tr1 --version OUTPUT out)
+  expect_match("${out}" "^zarvo-tr1 \\(zarvo math\\) ${MAJOR}\\.${MINOR}\\.${PATCH}\n$" "zarvo-tr1 --version")
 
 elseif(STEP STREQUAL "subproject")
   set(build ${WORK}/subproject)

@@ -1,4 +1,5 @@
-# Runs the CLI with ARGS (a ;-list) and checks its exit status and its combined output against MATCH.
+# Runs the CLI with ARGS (a ;-list) and checks its exit status and its combined output (standard output
+# followed by standard error) against MATCH; STDOUT, when given, is matched by standard output alone.
 if(ARGS STREQUAL "")
   set(ARGS)
 endif()
@@ -9,4 +10,7 @@ if(NOT status STREQUAL "${EXIT}")
 endif()
 if(NOT text MATCHES "${MATCH}")
   message(FATAL_ERROR "output does not match '${MATCH}':\n${text}")
+endif()
+if(DEFINED STDOUT AND NOT out MATCHES "${STDOUT}")
+  message(FATAL_ERROR "standard output does not match '${STDOUT}':\n${out}")
 endif()
