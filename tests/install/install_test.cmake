@@ -14,7 +14,7 @@ set(consumer_dir ${CMAKE_CURRENT_LIST_DIR}/consumer)
 
 function(run)
   cmake_parse_arguments(R "" "OUTPUT" "COMMAND;ENV" ${ARGN})
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${R_ENV} ${R_COMMAND}
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH --unset=DESTDIR ${R_ENV} ${R_COMMAND}
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status EQUAL 0)
     list(JOIN R_COMMAND " " shown)
@@ -45,10 +45,18 @@ endfunction()
 
 if(STEP STREQUAL "stage")
   file(REMOVE_RECURSE ${WORK}/stage ${prefix})
-  run(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK}/stage)
+  set(config "")
+  if(CONFIG)
+    set(config --config ${CONFIG})
+  endif()
+  run(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} ${config} --prefix ${WORK}/stage)
   file(RENAME ${WORK}/stage ${prefix})
   set(lib ${prefix}/${LIBDIR}/libzarvo_math_tr1-mt.so)
-  foreach(f ${lib} ${lib}.${MAJOR} ${lib}.${MAJOR}.${MINOR}.${PATCH} ${prefix}/bin/zarvo-tr1
+  set(cli "")
+  if(WITH_CLI)
+    set(cli ${prefix}/bin/zarvo-tr1)
+  endif()
+  foreach(f ${lib} ${lib}.${MAJOR} ${lib}.${MAJOR}.${MINOR}.${PATCH} ${cli}
             ${prefix}/include/zarvo/math/tr1.h ${prefix}/include/zarvo/math/version.h
             ${prefix}/include/zarvo/exception.hpp ${prefix}/${LIBDIR}/pkgconfig/zarvo_math.pc
             ${prefix}/${LIBDIR}/cmake/zarvo_math/zarvo_mathConfig.cmake
@@ -63,7 +71,9 @@ if(STEP STREQUAL "stage")
   if(READELF)
     run(COMMAND ${READELF} -d ${lib}.${MAJOR}.${MINOR}.${PATCH} OUTPUT out)
     expect_match("${out}" "Library soname: \\[libzarvo_math_tr1-mt\\.so\\.${MAJOR}\\]" "SONAME")
-    run(COMMAND ${READELF} -d ${prefix}/bin/zarvo-tr1 OUTPUT out)
+  endif()
+  if(READELF AND WITH_CLI)
+    run(COMMAND ${READELF} -d ${cli} OUTPUT out)
     expect_match("${out}" "Library (runpath|rpath): \\[\\$ORIGIN/[^]:]*\\]" "RUNPATH of zarvo-tr1")
   endif()
 
@@ -76,7 +86,7 @@ elseif(STEP STREQUAL "find_package")
               "-DCMAKE_C_FLAGS=${C_FLAGS}" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
               "-DCMAKE_EXE_LINKER_FLAGS=${EXE_LINKER_FLAGS}" OUTPUT out)
   expect_match("${out}" "zarvo_math ${MAJOR}\\.${MINOR}\\.${PATCH} from ${prefix}/" "find_package")
-  run(COMMAND ${CMAKE_COMMAND} --build ${build})
+  run(COMMAND ${CMAKE_COMMAND} --build ${build} --config Release)
   check_consumers(${build})
 
 elseif(STEP STREQUAL "pkg_config")
