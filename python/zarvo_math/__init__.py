@@ -246,7 +246,10 @@ def _apply(spec, args):
         raise ValueError(f"{spec[0]}(): the iterable arguments differ in length {sorted(lengths)}")
     count = lengths.pop()
     rows = zip(*[c if c is not None else [a] * count for a, c in zip(args, columns)])
-    return [_call_one(spec, row) for row in rows]
+    results = []
+    for row in rows:  # a plain loop: _call_one's warning depth is the same as for a single value
+        results.append(_call_one(spec, row))
+    return results
 
 
 def _make(name, params, computes, domain, guard):

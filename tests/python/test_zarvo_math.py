@@ -145,6 +145,10 @@ class ErrorConvention(unittest.TestCase):
                 self.assertIs(caught[0].category, RuntimeWarning)
                 self.assertIn("ERANGE", str(caught[0].message))
                 self.assertEqual(caught[0].filename, __file__)  # points at the caller
+        with warnings.catch_warnings(record=True) as caught:
+            warnings.simplefilter("always")
+            self.assertEqual(zm.hermite(3, [-1e120, 1.0]), [-math.inf, -4.0])
+        self.assertEqual([(w.category, w.filename) for w in caught], [(RuntimeWarning, __file__)])
         with warnings.catch_warnings():
             warnings.simplefilter("error", RuntimeWarning)
             with self.assertRaises(RuntimeWarning):
