@@ -8,7 +8,9 @@ median time per call of each benchmark, zarvo against libstdc++'s std:: special 
 the same points. A benchmark is named "<function>/<implementation>", "<function>_<region>/<implementation>"
 or "<function>/<region>/<implementation>", <function> being an export of src/tr1/exports.def (the longest
 that fits); each iteration evaluates the benchmark's whole point set, and its items-per-second counts the
-calls, so the time per call is the mean over those points. Standard library only (any python3).
+calls, so the time per call is the mean over those points. It then times one call of each export that
+takes a degree at degrees 2^31 - 1 and 2^32 - 1 (tools/docs/degree_time.cpp; --no-degrees leaves that
+out). Standard library only (any python3).
 """
 
 import argparse
@@ -78,6 +80,23 @@ def cpu_model():
     return "unknown CPU"
 
 
+def time_degrees(build_dir, degrees):
+    """Times one call of each export that takes a degree at each of the degrees: {export: {degree: (s, value)}}."""
+    lib_dir = os.path.join(build_dir, "src", "tr1")
+    binary = os.path.join(build_dir, "degree_time")
+    subprocess.run(["g++", "-std=c++20", "-O2", "-ffp-contract=off", "-Wall", "-Wextra",
+                    "-I", os.path.join(ROOT, "include"), "-I", os.path.join(ROOT, "src", "tr1"),
+                    os.path.join(ROOT, "tools", "docs", "degree_time.cpp"), "-o", binary,
+                    "-L", lib_dir, "-lzarvo_math_tr1-mt", "-Wl,-rpath," + lib_dir], check=True)
+    times = {}
+    for degree in degrees:
+        out = subprocess.run([binary, str(degree)], check=True, capture_output=True, text=True).stdout
+        for line in out.splitlines():
+            name, seconds, value = line.split("\t")
+            times.setdefault(name, {})[degree] = (float(seconds), value)
+    return times
+
+
 def fmt_ns(v):
     if v is None:
         return "-"
@@ -95,6 +114,8 @@ def main():
     parser.add_argument("--min-time", default="0.5", help="seconds per repetition (--benchmark_min_time)")
     parser.add_argument("--filter", default="", help="--benchmark_filter, for a partial run")
     parser.add_argument("--output", help="default docs/performance.md, or build-dir/performance.md with --filter")
+    parser.add_argument("--no-degrees", action="store_true",
+                        help="leave out the timing of one call at degrees 2^31 - 1 and 2^32 - 1 (about 2 minutes)")
     args = parser.parse_args()
     build_dir = os.path.abspath(args.build_dir)
     if not args.output:
@@ -103,23 +124,29 @@ def main():
 
     exports = read_exports()
     data = run_benchmarks(build_dir, args.repetitions, args.min_time, args.filter)
+    degrees = (2147483647, 4294967295)
+    degree_times = {} if args.no_degrees or args.filter else time_degrees(build_dir, degrees)
 
     table = {}  # (function, region) -> impl -> (ns per call, points, cv)
     cvs = {}
     unknown = []
+    # The median aggregate of each benchmark; with a single repetition there are none, and the one run
+    # stands for itself.
+    have_aggregates = any(b.get("run_type") == "aggregate" for b in data["benchmarks"])
     for b in data["benchmarks"]:
-        if b.get("run_type") != "aggregate":
-            continue
-        parsed = split_name(b["run_name"], exports)
+        parsed = split_name(b.get("run_name", b["name"]), exports)
         if parsed is None:
-            unknown.append(b["run_name"])
+            unknown.append(b.get("run_name", b["name"]))
             continue
         function, region, impl = parsed
-        if b["aggregate_name"] == "cv":
-            cvs[(function, region, impl)] = b["real_time"]
-            continue
-        if b["aggregate_name"] != "median":
-            continue
+        if have_aggregates:
+            if b.get("run_type") != "aggregate":
+                continue
+            if b["aggregate_name"] == "cv":
+                cvs[(function, region, impl)] = b["real_time"]
+                continue
+            if b["aggregate_name"] != "median":
+                continue
         items = b.get("items_per_second")
         if not items:
             unknown.append(b["run_name"])
@@ -144,7 +171,8 @@ def main():
     w("")
     w("```sh")
     w("cmake --preset default && cmake --build build -j6")
-    w(f"python3 tools/docs/performance.py --repetitions {args.repetitions} --min-time {args.min_time}")
+    w(f"python3 tools/docs/performance.py --repetitions {args.repetitions} --min-time {args.min_time}"
+      + (" --no-degrees" if args.no_degrees else ""))
     w("```")
     w("")
     w(f"which runs `build/bench/zarvo_bench --benchmark_format=json --benchmark_repetitions={args.repetitions}"
@@ -183,6 +211,26 @@ def main():
     noisy = sorted(f"{k[0]}/{k[1]}/{k[2]} ({100 * v:.0f} %)" for k, v in cvs.items() if v > 0.05)
     if noisy:
         w("Spread between repetitions above 5 % (coefficient of variation): " + ", ".join(noisy) + ".")
+        w("")
+    if degree_times:
+        w("## Cost of the degree")
+        w("")
+        w("The polynomials and the Legendre functions run a recurrence over the degree, so a call costs time")
+        w("linear in it. One call of each export that takes a degree, at the two largest degrees of interest")
+        w("(any order 1, every real argument 0.5), timed by `tools/docs/degree_time.cpp` after the benchmarks:")
+        w("")
+        w("| function | degree 2^31 - 1 | degree 2^32 - 1 | value at 2^32 - 1 | ns per unit of degree |")
+        w("|---|---:|---:|---:|---:|")
+        for name in sorted(degree_times, key=lambda n: order.get(n, 0)):
+            t = degree_times[name]
+            lo, hi = t.get(degrees[0]), t.get(degrees[1])
+            per = max(lo[0] / degrees[0], hi[0] / degrees[1]) * 1e9 if lo and hi else None
+            w(f"| {name} | {'%.2f s' % lo[0] if lo else '-'} | {'%.2f s' % hi[0] if hi else '-'} | "
+              f"{hi[1] if hi else '-'} | {'%.1f' % per if per is not None else '-'} |")
+        w("")
+        w("A degree or order above 2^31 - 1 is handed over to `int` where a function's recurrence takes a")
+        w("signed degree (the Legendre functions), so 2^32 - 1 arrives as -1 and returns at once; the others")
+        w("run the whole recurrence.")
         w("")
     if unknown:
         w("Benchmarks not tabulated (no export of that name, or no item count): "
