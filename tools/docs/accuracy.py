@@ -10,7 +10,11 @@ parameters (as many columns; integer values in every column of a degree or order
 accuracy_eval.cpp, compiled here against the shared library of the build directory, evaluates every row
 with the library, libstdc++'s std:: special functions and GSL and measures the errors in ulps exactly as
 the tests do (tests/support/reference.cpp). Naming functions on the command line limits the run to
-them; that partial document goes to the build directory unless --output names a file.
+them; that partial document goes to the build directory unless --output names a file. A full run also
+rewrites the summary table of README.md between the lines
+    <!-- accuracy summary: written by tools/docs/accuracy.py -->
+    <!-- end of accuracy summary -->
+when README.md has them.
 
 Needs: a configured build directory (cmake --preset default; the library is rebuilt here), g++ with
 libstdc++, GSL (libgsl-dev), GoogleTest (libgtest-dev, for the shared reference reader), and
@@ -413,6 +417,43 @@ def skip_text(skips):
     return ", ".join(f"{n} {SKIP_TEXT.get(k, k)}" for k, n in sorted(skips.items(), key=lambda kv: -kv[1]))
 
 
+def summary_table(results, link):
+    """The summary table's lines; link is the prefix of the anchors ("#", or "docs/accuracy.md#")."""
+    lines = ["| function | points | zarvo | libstdc++ | skipped | GSL | skipped |",
+             "|---|---:|---|---|---:|---|---:|"]
+    for r in results:
+        s = r["stats"]
+        cells = []
+        for impl in IMPLS:
+            st = s[impl]
+            cells.append(f"{fmt(st['median'])} / {fmt(st['p99'])} / {fmt(st['max'])}" if st["n"] else "-")
+        lines.append(f"| [{r['name']}]({link}{r['name']}) | {r['points']} | {cells[0]} | {cells[1]} | "
+                     f"{s['std']['skipped']} | {cells[2]} | {s['gsl']['skipped']} |")
+    return lines
+
+
+README_BEGIN = "<!-- accuracy summary: written by tools/docs/accuracy.py -->"
+README_END = "<!-- end of accuracy summary -->"
+
+
+def update_readme(results):
+    """Replaces the summary table between the two markers of README.md, when it has them."""
+    path = os.path.join(ROOT, "README.md")
+    try:
+        with open(path) as f:
+            text = f.read()
+    except OSError:
+        return False
+    begin, end = text.find(README_BEGIN), text.find(README_END)
+    if begin < 0 or end < begin:
+        return False
+    table = "\n".join(summary_table(results, "docs/accuracy.md#"))
+    text = text[:begin + len(README_BEGIN)] + "\n" + table + "\n" + text[end:]
+    with open(path, "w") as f:
+        f.write(text)
+    return True
+
+
 def write_markdown(results, unused, path, partial):
     gcc, gsl, commit = tool_versions()
     out = []
@@ -447,16 +488,7 @@ def write_markdown(results, unused, path, partial):
     w("")
     w("Errors in ulps: median / 99th percentile / maximum; `skipped` counts the points a peer could not take.")
     w("")
-    w("| function | points | zarvo | libstdc++ | skipped | GSL | skipped |")
-    w("|---|---:|---|---|---:|---|---:|")
-    for r in results:
-        s = r["stats"]
-        cells = []
-        for impl in IMPLS:
-            st = s[impl]
-            cells.append(f"{fmt(st['median'])} / {fmt(st['p99'])} / {fmt(st['max'])}" if st["n"] else "-")
-        w(f"| [{r['name']}](#{r['name']}) | {r['points']} | {cells[0]} | {cells[1]} | {s['std']['skipped']} | "
-          f"{cells[2]} | {s['gsl']['skipped']} |")
+    out += summary_table(results, "#")
     w("")
     if not partial:
         missing = [r["name"] for r in results if not r["datasets"]]
@@ -582,6 +614,8 @@ def main():
               f"std {fmt(st['std']['max'])} ({st['std']['skipped']} skipped), "
               f"gsl {fmt(st['gsl']['max'])} ({st['gsl']['skipped']} skipped)")
     write_markdown(results, unused, args.output, bool(args.functions))
+    if not args.functions and update_readme(results):
+        print("updated the summary table of README.md")
     print("wrote", os.path.relpath(args.output, ROOT), "and", os.path.relpath(plot_dir, ROOT) + "/*.png")
 
 

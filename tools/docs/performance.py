@@ -228,9 +228,9 @@ def main():
             w(f"| {name} | {'%.2f s' % lo[0] if lo else '-'} | {'%.2f s' % hi[0] if hi else '-'} | "
               f"{hi[1] if hi else '-'} | {'%.1f' % per if per is not None else '-'} |")
         w("")
-        w("A degree or order above 2^31 - 1 is handed over to `int` where a function's recurrence takes a")
-        w("signed degree (the Legendre functions), so 2^32 - 1 arrives as -1 and returns at once; the others")
-        w("run the whole recurrence.")
+        w("The Legendre functions hand a degree above 2^31 - 1 over to `int`, so 2^32 - 1 arrives as -1, the")
+        w("value is that of degree 0 (P_-1 = P_0) and the call returns at once; the others run the whole")
+        w("recurrence.")
         w("")
     if unknown:
         w("Benchmarks not tabulated (no export of that name, or no item count): "
