@@ -476,7 +476,7 @@ def write_markdown(results, unused, path, partial):
     w("A point is skipped for a peer (and counted) when the peer cannot take it: `std::` throws")
     w("`std::domain_error`, GSL returns an error status (domain, overflow, underflow, loss of accuracy), a")
     w("degree does not fit GSL's `int`, or a degree or order is above 2^31 - 1 (zarvo hands such values")
-    w("over to `int` by its documented convention, so the peer's value is not comparable there). The peers'")
+    w("over to `int`, so the peers' values of the mathematical function are not comparable there). The peers'")
     w("conventions are brought to zarvo's before comparing: GSL's `P_l^m` carries the Condon-Shortley")
     w("factor `(-1)^m` (removed); for odd m, `std::sph_legendre` and GSL's `sphPlm` are even in theta and")
     w("carry `(-1)^m`, while `zarvo_sph_legendre` follows the sign of `sin(theta)` (multiplied by")
