@@ -91,7 +91,7 @@ T cyl_k_int(int n, T x) {
   if (m == 1) return cyl_k1(x);
   if (x == inf) return T(0);
   // Where e^-x sqrt(pi/2x) would be subnormal, run on K e^x (the large-argument forms without e^-x).
-  const bool e_scaled = x > 1 && std::exp(-x) * std::sqrt(T(detail::ik_pi) / (2 * x)) < std::numeric_limits<T>::min();
+  const bool e_scaled = detail::exp_factor_subnormal(x);
   const T k0 = e_scaled ? cyl_k0_scaled(x) : cyl_k0(x);
   const T k1 = e_scaled ? cyl_k1_scaled(x) : cyl_k1(x);
   T prev = k0;
@@ -103,7 +103,12 @@ T cyl_k_int(int n, T x) {
     if (std::isinf(current)) break;
   }
   const T y = e_scaled ? -x : T(0);
-  if (!std::isinf(current)) return e_scaled ? detail::scaled_value(current, 0, y) : current;
+  if (!std::isinf(current)) {
+    if (!e_scaled) return current;
+    const T r = detail::scaled_value(current, 0, y);
+    if (r == 0) errno = ERANGE;  // below the subnormal range, as the platform's exp reports it
+    return r;
+  }
   if (std::isinf(k1)) return k1;  // K1 itself beyond the range (x below about 5.6e-309): so is K_n
   // The overflow may be spurious (2k K_k before the division by x, or K e^x beyond the range while K
   // is not): the same recurrence on terms kept as value * 2^scale.
@@ -112,7 +117,9 @@ T cyl_k_int(int n, T x) {
   std::int64_t scale = 0;
   detail::rescaled_k_recurrence(std::uint64_t(m - 1), x, [](std::uint64_t k) { return T(2 * k); }, prev, current,
                                 scale);
-  return detail::scaled_value(current, scale, y);
+  const T r = detail::scaled_value(current, scale, y);
+  if (r == 0) errno = ERANGE;
+  return r;
 }
 
 // K_v(x) for an order that is not an integer.

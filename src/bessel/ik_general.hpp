@@ -123,6 +123,20 @@ inline T scaled_value(T m, std::int64_t scale, T y) {
   return times_two_to(f, e);
 }
 
+// A requested result that the scaled forms have taken below the subnormal range (the true value is
+// positive, or for a reflected I of either sign) is an underflow: ERANGE, as the platform's exp reports it.
+template <class T>
+inline void report_underflow(bool k_requested, T K, bool i_requested, T I) {
+  if ((k_requested && K == 0) || (i_requested && I == 0)) errno = ERANGE;
+}
+
+// Whether e^-x sqrt(pi/2x) is below the smallest normal value 2^-1022 (x above about 705.47), tested on
+// its logarithm: the platform's exp would report the underflow it is meant to avoid.
+template <class T>
+inline bool exp_factor_subnormal(T x) {
+  return x > 700 && -x + T(0.5) * std::log(T(ik_pi) / (2 * x)) < T(-708.3964185322641);
+}
+
 // Temme's series: sum = K_u(x) and sum1 with K_{u+1}(x) = 2 sum1 / x, |u| <= 1/2, 0 < x <= 2.
 template <class T>
 inline void temme_k_sums(T u, T x, T& sum_out, T& sum1_out) {
@@ -197,9 +211,8 @@ inline bool cf_k_pair_scaled(T u, T x, T& Ku, T& Ku1) {
   }
   if (k >= iteration_limit) S = c_error_policy::evaluation_error(ik_literal, ik_series_message, S);
   const T root = std::sqrt(T(ik_pi) / (2 * x));
-  T front = std::exp(-x) * root;
-  const bool scaled = front < std::numeric_limits<T>::min();
-  if (scaled) front = root;
+  const bool scaled = exp_factor_subnormal(x);
+  const T front = scaled ? root : std::exp(-x) * root;
   Ku = front / S;
   Ku1 = Ku * (u + T(0.5) + x + (u * u - T(0.25)) * f) / x;
   return scaled;
@@ -343,8 +356,8 @@ inline void ik_huge_order(T v, T x, int flags, bool reflect, T& I, T& K) {
   const T u1 = (3 * p - 5 * p * p2) / 24 / v;
   const T u2 = (81 * p2 - 462 * p2 * p2 + 385 * p2 * p2 * p2) / 1152 / (v * v);
   K = scaled_value(std::sqrt(T(ik_pi) / (2 * s)) * ((1 - u1) + u2), 0, -v_eta);
-  if (K == 0) errno = ERANGE;  // an underflow: K_v(x) > 0
   if (!(flags & want_i)) {
+    if (K == 0) errno = ERANGE;  // an underflow: K_v(x) > 0
     I = nan;
     return;
   }
@@ -364,6 +377,7 @@ inline int ik_general(T v, T x, int flags, T& I, T& K) {
     I = K = nan;
     return 0;
   }
+  const bool requested_k = (flags & want_k) != 0;
   bool reflect = false;
   if (v < 0) {
     reflect = true;
@@ -437,6 +451,7 @@ inline int ik_general(T v, T x, int flags, T& I, T& K) {
     }
     K = Kv;
     I = (reflect && sine != 0) ? Iv + (sine * T(0.6366197723675814)) * Kv : Iv;
+    if (e_scaled) detail::report_underflow(requested_k, K, wants_i, I);
     return 0;
   }
 
@@ -466,6 +481,7 @@ inline int ik_general(T v, T x, int flags, T& I, T& K) {
   }
   I = Iv;
   if (reflect && sine != 0) I = Iv + detail::scaled_value((sine * T(0.6366197723675814)) * prev, scale, y);
+  detail::report_underflow(requested_k, K, wants_i, I);
   return 0;
 }
 
