@@ -94,6 +94,15 @@ T cyl_k_int(int n, T x) {
   const bool e_scaled = detail::exp_factor_subnormal(x);
   const T k0 = e_scaled ? cyl_k0_scaled(x) : cyl_k0(x);
   const T k1 = e_scaled ? cyl_k1_scaled(x) : cyl_k1(x);
+  if (m > 100) {  // far out of range either way: no need for the m - 1 steps (see debye_log_ik)
+    T log_k, log_i;
+    detail::debye_log_ik(T(m), x, log_k, log_i);
+    if (log_k > 760) return Policy::template overflow_error<T>(detail::cyl_bessel_k_literal, "Overflow Error");
+    if (log_k < -800) {
+      errno = ERANGE;
+      return T(0);
+    }
+  }
   T prev = k0;
   T current = k1;
   for (std::int64_t k = 1; k < m; ++k) {
@@ -115,8 +124,9 @@ T cyl_k_int(int n, T x) {
   prev = k0;
   current = k1;
   std::int64_t scale = 0;
-  detail::rescaled_k_recurrence(std::uint64_t(m - 1), x, [](std::uint64_t k) { return T(2 * k); }, prev, current,
-                                scale);
+  if (!detail::rescaled_k_recurrence(std::uint64_t(m - 1), x, [](std::uint64_t k) { return T(2 * k); }, prev,
+                                     current, scale, detail::k_scale_bound(x, e_scaled)))
+    return inf;
   const T r = detail::scaled_value(current, scale, y);
   if (r == 0) errno = ERANGE;
   return r;

@@ -222,8 +222,12 @@ inline bool cf_k_pair_scaled(T u, T x, T& Ku, T& Ku1) {
 // value * 2^scale: when a step overflows, the two terms are brought down by an exact power of two (to
 // about 2^-8, lower for tiny x so that one growth step 2^33 / x stays finite) and the step is redone.
 // A term that underflows after such a scaling is below the rounding of the next one.
+// K grows with the order, so once the scale passes the bound the caller gives (where K is beyond the
+// range and I below it, whatever the remaining steps) the loop stops: both terms become +inf and the
+// function returns false.
 template <class T, class Coef>
-inline void rescaled_k_recurrence(std::uint64_t n, T x, Coef coef, T& prev, T& current, std::int64_t& scale) {
+inline bool rescaled_k_recurrence(std::uint64_t n, T x, Coef coef, T& prev, T& current, std::int64_t& scale,
+                                  std::int64_t scale_bound) {
   const int target = std::min(-8, std::ilogb(x) + 960);
   for (std::uint64_t k = 1; k <= n; ++k) {
     T next = prev + (coef(k) * current) / x;
@@ -232,11 +236,35 @@ inline void rescaled_k_recurrence(std::uint64_t n, T x, Coef coef, T& prev, T& c
       prev = times_two_to(prev, -e);
       current = times_two_to(current, -e);
       scale += e;
+      if (scale > scale_bound) {
+        prev = current = std::numeric_limits<T>::infinity();
+        return false;
+      }
       next = prev + (coef(k) * current) / x;
     }
     prev = current;
     current = next;
   }
+  return true;
+}
+
+// log K_v(x) and log I_v(x) from the leading term of Debye's uniform expansion (see ik_huge_order): for
+// v > 100 their error is below 0.01 for every x > 0, so a value more than 50 beyond the logarithm of the
+// range is out of range for certain. It spares the n steps of a recurrence whose result is beyond the
+// range either way.
+template <class T>
+inline void debye_log_ik(T v, T x, T& log_k, T& log_i) {
+  const T s = std::hypot(v, x);
+  const T v_eta = s + v * (std::log(x) - std::log(v + s));
+  log_k = T(0.5) * std::log(T(ik_pi) / (2 * s)) - v_eta;
+  log_i = v_eta - T(0.5) * std::log(2 * T(ik_pi) * s);
+}
+
+// The scale past which K_n 2^scale e^y overflows and 2^-scale e^-y / (x K_n) underflows for every
+// term K_n that the rescaled recurrence can hold (at least 2^-1100 once it has been rescaled).
+template <class T>
+inline std::int64_t k_scale_bound(T x, bool e_scaled) {
+  return 2400 + std::max(0, -std::ilogb(x)) + (e_scaled ? std::int64_t(x * T(1.4426950408889634)) : 0);
 }
 
 // 1 / (x d) * 2^-scale * e^y: the Wronskian quotient from scaled K terms, kept in range.
@@ -410,6 +438,24 @@ inline int ik_general(T v, T x, int flags, T& I, T& K) {
     e_scaled = detail::cf_k_pair_scaled(u, x, Ku, Ku1);
   }
 
+  // Long recurrences whose result is far out of range either way are not run (see debye_log_ik).
+  if (n > 100) {
+    T log_k, log_i;
+    detail::debye_log_ik(v, x, log_k, log_i);
+    if (log_k > 760 && log_i < -800) {
+      K = inf;
+      I = wants_i ? ((reflect && sine != 0) ? std::copysign(inf, sine) : T(0)) : nan;
+      detail::report_underflow(false, K, wants_i, I);
+      return 0;
+    }
+    if (log_k < -800 && (!wants_i || log_i > 760)) {
+      K = 0;
+      I = wants_i ? inf : nan;
+      detail::report_underflow(requested_k, K, false, I);
+      return 0;
+    }
+  }
+
   // Forward recurrence, without rescaling; once a term is infinite all later ones are.
   T prev = Ku;
   T current = Ku1;
@@ -467,8 +513,15 @@ inline int ik_general(T v, T x, int flags, T& I, T& K) {
     prev = Ku;
     current = Ku1;
   }
-  detail::rescaled_k_recurrence(std::uint64_t(n), x, [u](std::uint64_t k) { return 2 * (u + T(k)); }, prev, current,
-                                scale);
+  const bool in_range = detail::rescaled_k_recurrence(std::uint64_t(n), x,
+                                                      [u](std::uint64_t k) { return 2 * (u + T(k)); }, prev,
+                                                      current, scale, detail::k_scale_bound(x, e_scaled));
+  if (!in_range) {  // K_v beyond the range, I_v below it
+    K = inf;
+    I = wants_i ? ((reflect && sine != 0) ? std::copysign(inf, sine) : T(0)) : nan;
+    detail::report_underflow(false, K, wants_i, I);
+    return 0;
+  }
   const T y = e_scaled ? -x : T(0);
   K = k_overflowed ? detail::scaled_value(prev, scale, y) : (e_scaled ? detail::scaled_value(Kv, 0, -x) : Kv);
   if (wants_i && !asymptotic) {
