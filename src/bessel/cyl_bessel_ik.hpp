@@ -68,7 +68,10 @@ T cyl_bessel_i(T v, T x) {
       const T e = std::exp(x * T(0.5));
       return e * (e / std::sqrt(2 * x * T(detail::ik_pi)));
     }
-    return std::sqrt(2 / (x * T(detail::ik_pi))) * std::sinh(x);
+    const T q = 2 / (x * T(detail::ik_pi));
+    // Below about 3.5e-309, 2/(pi x) overflows: there sinh(x) = x and the value is sqrt(2/pi) sqrt(x).
+    if (std::isinf(q)) return T(0.7978845608028654) * std::sqrt(x);
+    return std::sqrt(q) * std::sinh(x);
   }
   if (v == 0) return x == inf ? x : cyl_i0(x);
   if (v == 1) return x == inf ? x : cyl_i1(x);

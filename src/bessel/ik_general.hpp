@@ -249,15 +249,16 @@ inline bool rescaled_k_recurrence(std::uint64_t n, T x, Coef coef, T& prev, T& c
 }
 
 // log K_v(x) and log I_v(x) from the leading term of Debye's uniform expansion (see ik_huge_order): for
-// v > 100 their error is below 0.01 for every x > 0, so a value more than 50 beyond the logarithm of the
-// range is out of range for certain. It spares the n steps of a recurrence whose result is beyond the
-// range either way.
+// v > 100 their error is below 0.01 for every x > 0, and below 1 for every v once x > 1000, so a value
+// more than 40 beyond the logarithm of the range is out of range for certain. It spares the n steps of a
+// recurrence (and the x steps of the I-ratio fraction) whose result is beyond the range either way.
 template <class T>
 inline void debye_log_ik(T v, T x, T& log_k, T& log_i) {
   const T s = std::hypot(v, x);
   const T v_eta = s + v * (std::log(x) - std::log(v + s));
-  log_k = T(0.5) * std::log(T(ik_pi) / (2 * s)) - v_eta;
-  log_i = v_eta - T(0.5) * std::log(2 * T(ik_pi) * s);
+  const T log_s = std::log(s);  // apart, since 2 s may overflow
+  log_k = T(0.5) * (T(0.4515827052894548) - log_s) - v_eta;  // log(pi/2) = 0.4515827052894548
+  log_i = v_eta - T(0.5) * (T(1.8378770664093453) + log_s);  // log(2 pi) = 1.8378770664093453
 }
 
 // The scale past which K_n 2^scale e^y overflows and 2^-scale e^-y / (x K_n) underflows for every
@@ -383,13 +384,14 @@ inline void ik_huge_order(T v, T x, int flags, bool reflect, T& I, T& K) {
   const T p2 = p * p;
   const T u1 = (3 * p - 5 * p * p2) / 24 / v;
   const T u2 = (81 * p2 - 462 * p2 * p2 + 385 * p2 * p2 * p2) / 1152 / (v * v);
-  K = scaled_value(std::sqrt(T(ik_pi) / (2 * s)) * ((1 - u1) + u2), 0, -v_eta);
+  const T root_s = std::sqrt(s);  // apart, since 2 s may overflow
+  K = scaled_value(T(1.2533141373155001) / root_s * ((1 - u1) + u2), 0, -v_eta);  // sqrt(pi/2)
   if (!(flags & want_i)) {
     if (K == 0) errno = ERANGE;  // an underflow: K_v(x) > 0
     I = nan;
     return;
   }
-  I = scaled_value(((1 + u1) + u2) / std::sqrt(2 * T(ik_pi) * s), 0, v_eta);
+  I = scaled_value(((1 + u1) + u2) / (T(2.5066282746310002) * root_s), 0, v_eta);  // sqrt(2 pi)
   if (reflect && sine != 0) I = I + (sine * T(0.6366197723675814)) * K;
   if (I == 0) errno = ERANGE;
 }
@@ -427,19 +429,9 @@ inline int ik_general(T v, T x, int flags, T& I, T& K) {
   }
   const T W = 1 / x;
 
-  // K_u and K_{u+1}; Steed's values may come scaled by e^x.
-  T Ku, Ku1, sum = 0, sum1 = 0;
-  bool e_scaled = false;
-  if (x <= 2) {
-    detail::temme_k_sums(u, x, sum, sum1);
-    Ku = sum;
-    Ku1 = 2 * sum1 / x;
-  } else {
-    e_scaled = detail::cf_k_pair_scaled(u, x, Ku, Ku1);
-  }
-
-  // Long recurrences whose result is far out of range either way are not run (see debye_log_ik).
-  if (n > 100) {
+  // Long recurrences and fractions whose result is far out of range either way are not run (see
+  // debye_log_ik).
+  if (n > 100 || x > 1000) {
     T log_k, log_i;
     detail::debye_log_ik(v, x, log_k, log_i);
     if (log_k > 760 && log_i < -800) {
@@ -454,6 +446,17 @@ inline int ik_general(T v, T x, int flags, T& I, T& K) {
       detail::report_underflow(requested_k, K, false, I);
       return 0;
     }
+  }
+
+  // K_u and K_{u+1}; Steed's values may come scaled by e^x.
+  T Ku, Ku1, sum = 0, sum1 = 0;
+  bool e_scaled = false;
+  if (x <= 2) {
+    detail::temme_k_sums(u, x, sum, sum1);
+    Ku = sum;
+    Ku1 = 2 * sum1 / x;
+  } else {
+    e_scaled = detail::cf_k_pair_scaled(u, x, Ku, Ku1);
   }
 
   // Forward recurrence, without rescaling; once a term is infinite all later ones are.
