@@ -16,8 +16,14 @@
 //     recurrence step, the Wronskian denominator), it is run again on terms kept as value * 2^scale
 //     (exact powers of two) and the scale is applied at the end: I and K come back finite wherever they
 //     are representable.
+//   - Orders above 100 or x above 1000 whose values are far out of range either way (estimated from the
+//     leading term of Debye's uniform expansion) are answered at once: no recurrence or fraction of
+//     n or x steps for a result that is 0 or infinite whatever it gives. Where the values are
+//     representable the recurrence runs all its n steps (about 14 s for n near 2^31, x near 0.6627 n).
 //   - Orders of magnitude 2147483647.5 or more (and NaN orders), which the order split cannot hold: the
 //     leading terms of Debye's uniform expansion (ik_huge_order), no recurrence.
+//   - Tiny orders: the subnormal Gamma(1 +- u) - 1 of Temme's series (|u| below about 3.9e-308) leaves
+//     no ERANGE; x so small that 2(v + 1)/x overflows: the I ratio is its first term x / (2(v + 1)).
 // Special cases (x = 0 and x < 0 never reach the engine):
 //   x NaN                       I = K = NaN at once, no report
 //   x = +inf                    I = +inf, K = 0
@@ -27,6 +33,7 @@
 //                               infinite order; otherwise the uniform expansion: for v far above x, K
 //                               overflows and I underflows (0 with ERANGE)
 //   a loop out of iterations    evaluation error: EDOM, the value reached
+// A requested result that comes out 0 where the true value is not (an underflow) sets ERANGE.
 // Only want_i requested also computes K; with only want_k, I is NaN and no I-part runs.
 #pragma once
 

@@ -7,14 +7,17 @@
  * test it. A NaN argument gives a NaN result without touching errno, except where a function's own
  * documentation says otherwise (degree-0 polynomials are 1 for every x; the elliptic integrals set
  * EDOM for a NaN argument).
- * One condition is reported by a C++ exception instead: zarvo_riemann_zeta(x) for x <= -4294967296 that
- * is not an even integer throws zarvo::math::rounding_error (declared in <zarvo/exception.hpp>), since
- * the integer part it needs is beyond the 32-bit range.
+ * A few conditions are reported by a C++ exception instead, zarvo::math::rounding_error (declared in
+ * <zarvo/exception.hpp>), where an integer part needed is beyond the 32-bit range:
+ * zarvo_riemann_zeta(x) for x <= -4294967296 that is not an even integer.
  * zarvo_cyl_bessel_k(nu, x) throws zarvo::math::rounding_error, whatever x is, for an infinite nu and
  * for an integral nu of magnitude 2147483648 or more. Both zarvo_cyl_bessel_i and zarvo_cyl_bessel_k
- * throw it also for a NaN or infinite nu, or a non-integral nu of magnitude 4294967296 or more (every
- * nu of that magnitude for zarvo_cyl_bessel_i), when 0 < x <= 2 or nu < 0: sin(pi nu) is then taken
- * of an argument beyond the 32-bit range.
+ * also throw it when x is neither 0 nor NaN and either |x| <= 2 or nu < 0 (x > 0 for K: x <= 0 is a
+ * domain error there), for a NaN nu (|x| <= 2 only), an infinite nu or a nu of magnitude 4294967296
+ * or more (for zarvo_cyl_bessel_k only orders that are not integers get this far): sin(pi nu) is then
+ * taken of an argument beyond the 32-bit range. Other
+ * orders beyond the 32-bit range give the values their size implies: for nu far above x, K overflows
+ * and I underflows (ERANGE).
  *
  * The functions keep no state and may be called from several threads at once.
  */
