@@ -114,6 +114,8 @@ def value(task):
         return i_value(v, x)
     if abs(v) >= 2.0**31:
         return debye(abs(v), x, "k")
+    if x > 1e4 and abs(v) < 100:
+        return mpmath.mpf(0)  # K_v(x) < e^-x there, far below the range
     return k_value(v, x)
 
 
@@ -143,7 +145,7 @@ def build():
 
     p = region("cyl_bessel_i_half", "i", "Order 1/2: the closed form sqrt(2/(pi x)) sinh(x) and, from x = 709, "
                "e^(x/2) (e^(x/2) / sqrt(2 pi x)).")
-    p += grid([0.5], spread(1e-300, 700.0, 20) + neighbours(709.0, 2) + [708.5, 710.0, 711.0, 712.0, 713.0,
+    p += grid([0.5], [5e-324, 1e-310, 3e-309, 4e-309] + spread(1e-300, 700.0, 20) + neighbours(709.0, 2) + [708.5, 710.0, 711.0, 712.0, 713.0,
                                                                         713.5, 714.0, 800.0] + uni(1.0, 709.0, 10))
 
     temme_v = [1e-10, 0.1, 0.25, 0.3, 0.49, 0.7, 1.3, 1.5, 2.3, 2.5, 3.7, 7.5, 10.2, 20.6, 50.5]
@@ -173,7 +175,8 @@ def build():
     p = region("cyl_bessel_i_extremes", "i", "Ranges the plain method cannot hold: x from 700 to 850 (K e^x "
                "carried through the recurrence), tiny x with orders near the underflow of I (rescaled terms), "
                "negative orders where K_|v| overflows (integral ones and those within 1e-10 of an integer), "
-               "tiny orders (no spurious ERANGE), subnormal x, orders beyond 2^31 against the uniform expansion.")
+               "tiny orders (no spurious ERANGE), subnormal x, x near the top of the range and above 1000, "
+               "orders beyond 2^31 against the uniform expansion.")
     p += [(329.0, 742.1657702748611), (300.5, 705.5), (329.5, 718.0), (400.25, 730.0), (600.5, 800.0),
           (700.5, 850.0), (150.5, 745.0), (250.0, 742.0), (500.0, 760.0)]
     p += [(5.298477281974623, 1e-50), (5.2, 1e-50), (5.9, 1e-50), (2.9, 1e-100), (1.48, 1e-200), (0.9, 1e-300),
@@ -182,6 +185,8 @@ def build():
           (-281.0000000001, 15.0), (-200.00000000001, 5.0), (-270.5, 15.0)]
     p += [(1e-310, 1.0), (-1e-310, 1.0), (1e-310, 0.5), (3e-308, 2.0), (2e-320, 1.5)]
     p += [(200.0, 4.190513838914246), (200.5, 4.190513838914246)]
+    p += [(0.3, 1.5e308), (-5.0227687066881679e-05, 1.5402939902456465e308), (2.5, 1e300), (0.3, 1001.0),
+          (90.5, 1001.0), (1500.5, 1001.0)]
 
     # ---- K ----
     k = region("cyl_bessel_k_int", "k", "Integral orders: K0 and K1 by both forms around x = 1, and the "
@@ -210,6 +215,8 @@ def build():
           (100.0, 742.0), (500.0, 800.0), (0.3, 745.0), (0.3, 744.0)]
     k += [(200.0, 4.190513838914246), (200.5, 4.190513838914246), (171.0, 1.0), (171.5, 1.0), (100.0, 1e-2),
           (60.5, 0.01), (1.5, 1e-300), (0.3, 1e-310), (0.3, 5e-324), (1e-310, 1.0), (2e-320, 1.5), (1e-310, 3.0)]
+    k += [(0.3, 1.5e308), (2.0994018322116764e-11, 1.2135629000277423e308), (7.0, 1e300), (0.3, 1001.0),
+          (90.5, 1001.0), (1500.5, 1001.0), (1500.0, 1001.0)]
     return REGIONS
 
 
@@ -240,5 +247,7 @@ def datasets():
     for name, (kind, note, pts) in regions.items():
         ds = Dataset(name, ["nu:d", "x:d"], NOTE + "\nThis set: " + note)
         for (v, x) in pts:
-            ds.add((v, x), next(it))
+            value = next(it)
+            # A zero stands for a value below the range (not a zero of the function): an underflow.
+            ds.add((v, x), value, errno="ERANGE" if value == 0 else None)
         yield ds
