@@ -247,7 +247,7 @@ def datasets():
     for name, (kind, note, pts) in regions.items():
         ds = Dataset(name, ["nu:d", "x:d"], NOTE + "\nThis set: " + note)
         for (v, x) in pts:
-            value = next(it)
+            ref = next(it)
             # A zero stands for a value below the range (not a zero of the function): an underflow.
-            ds.add((v, x), value, errno="ERANGE" if value == 0 else None)
+            ds.add((v, x), ref, errno="ERANGE" if ref == 0 else None)
         yield ds
