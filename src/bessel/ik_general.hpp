@@ -350,6 +350,17 @@ inline T large_x_i(T v, T x) {
 
 namespace detail {
 
+// The test for the asymptotic series of I: its first omitted term ((4v^2 + 10)/(8x))^4 / 24 below
+// 10 epsilon, and x > 100.
+template <class T>
+inline bool large_x_i_applies(T v, T x) {
+  T lim = (4 * v * v + 10) / (8 * x);
+  lim = lim * lim;
+  lim = lim * lim;
+  lim = lim / 24;
+  return lim < 10 * std::numeric_limits<T>::epsilon() && x > 100;
+}
+
 // Orders v >= 2147483647.5 (v NaN included), x > 0 finite or +inf, after the reflection v -> -v. The
 // rounding errors that the order split would raise through sin_pi_x are raised the same way; otherwise
 // the leading terms of Debye's uniform expansion, with z = x/v, s = sqrt(v^2 + x^2), p = v/s:
@@ -409,7 +420,6 @@ template <class T>
 inline int ik_general(T v, T x, int flags, T& I, T& K) {
   constexpr T nan = std::numeric_limits<T>::quiet_NaN();
   constexpr T inf = std::numeric_limits<T>::infinity();
-  constexpr T epsilon = std::numeric_limits<T>::epsilon();
   if (std::isnan(x)) {
     I = K = nan;
     return 0;
@@ -449,7 +459,8 @@ inline int ik_general(T v, T x, int flags, T& I, T& K) {
     }
     if (log_k < -800 && (!wants_i || log_i > 760)) {
       K = 0;
-      I = wants_i ? inf : nan;
+      // The asymptotic series, where it applies (x above about 2600), reports the same overflow.
+      I = wants_i ? (detail::large_x_i_applies(v, x) ? large_x_i(v, x) : inf) : nan;
       detail::report_underflow(requested_k, K, false, I);
       return 0;
     }
@@ -485,11 +496,7 @@ inline int ik_general(T v, T x, int flags, T& I, T& K) {
   T fv = 0;
   bool asymptotic = false;
   if (wants_i) {
-    T lim = (4 * v * v + 10) / (8 * x);
-    lim = lim * lim;
-    lim = lim * lim;
-    lim = lim / 24;
-    if (lim < 10 * epsilon && x > 100) {
+    if (detail::large_x_i_applies(v, x)) {
       asymptotic = true;
       Iv = large_x_i(v, x);
     } else {
