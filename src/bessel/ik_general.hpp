@@ -506,7 +506,8 @@ inline int ik_general(T v, T x, int flags, T& I, T& K) {
   }
 
   const bool k_overflowed = std::isinf(Kv);
-  const bool i_overflowed = wants_i && !asymptotic && !(std::isfinite(Kv1) && std::isfinite(W) && std::isfinite(Kv * fv + Kv1));
+  const bool i_overflowed =
+      wants_i && !asymptotic && !(std::isfinite(Kv1) && std::isfinite(W) && std::isfinite(Kv * fv + Kv1));
   if (!k_overflowed && !i_overflowed) {
     if (e_scaled) {
       Kv = detail::scaled_value(Kv, 0, -x);

@@ -143,10 +143,11 @@ def build():
                                   713.9, 713.98, 714.0, 750.0]
     p += grid([0.0, 1.0], xs)
 
-    p = region("cyl_bessel_i_half", "i", "Order 1/2: the closed form sqrt(2/(pi x)) sinh(x) and, from x = 709, "
-               "e^(x/2) (e^(x/2) / sqrt(2 pi x)).")
-    p += grid([0.5], [5e-324, 1e-310, 3e-309, 4e-309] + spread(1e-300, 700.0, 20) + neighbours(709.0, 2) + [708.5, 710.0, 711.0, 712.0, 713.0,
-                                                                        713.5, 714.0, 800.0] + uni(1.0, 709.0, 10))
+    p = region("cyl_bessel_i_half", "i", "Order 1/2: the closed form sqrt(2/(pi x)) sinh(x) (sqrt(2/pi) sqrt(x) "
+               "where 2/(pi x) overflows) and, from x = 709, e^(x/2) (e^(x/2) / sqrt(2 pi x)).")
+    xs = [5e-324, 1e-310, 3e-309, 4e-309] + spread(1e-300, 700.0, 20) + neighbours(709.0, 2)
+    xs += [708.5, 710.0, 711.0, 712.0, 713.0, 713.5, 714.0, 800.0] + uni(1.0, 709.0, 10)
+    p += grid([0.5], xs)
 
     temme_v = [1e-10, 0.1, 0.25, 0.3, 0.49, 0.7, 1.3, 1.5, 2.3, 2.5, 3.7, 7.5, 10.2, 20.6, 50.5]
     temme_x = [1e-10, 1e-5, 0.01, 0.1, 0.5, 1.0, 1.5, 1.99, 2.0]
