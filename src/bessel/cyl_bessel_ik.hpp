@@ -18,6 +18,8 @@
 //   K, integral v:     infinite v throws rounding_error (trunc), |v| > 2147483647 throws rounding_error
 //                      (itrunc), whatever x is; then x < 0: EDOM, NaN; x = 0: ERANGE, +inf
 //   K, other v:        x <= 0: EDOM, NaN
+//   K = 0:             an underflow (x above about 745 for small orders): ERANGE, as the platform's exp
+//                      reports it where it is 0 itself
 //   NaN x:             NaN, no report; NaN v: NaN (see ik_general for the orders that throw)
 #pragma once
 
@@ -90,8 +92,11 @@ T cyl_k_int(int n, T x) {
     return Policy::template overflow_error<T>(detail::cyl_bessel_k_literal, "Overflow Error");
   if (std::isnan(x)) return x;
   const std::int64_t m = n < 0 ? -std::int64_t(n) : std::int64_t(n);  // K_-n = K_n
-  if (m == 0) return cyl_k0(x);
-  if (m == 1) return cyl_k1(x);
+  if (m <= 1) {
+    const T r = m == 0 ? cyl_k0(x) : cyl_k1(x);
+    if (r == 0) errno = ERANGE;  // e^-x has taken it below the subnormal range (x above about 745)
+    return r;
+  }
   if (x == inf) return T(0);
   // Where e^-x sqrt(pi/2x) would be subnormal, run on K e^x (the large-argument forms without e^-x).
   const bool e_scaled = detail::exp_factor_subnormal(x);

@@ -193,7 +193,8 @@ def build():
     k = region("cyl_bessel_k_int", "k", "Integral orders: K0 and K1 by both forms around x = 1, and the "
                "forward recurrence from them.")
     xs = spread(1e-300, 0.9, 12) + neighbours(1.0, 3) + [1.1, 1.5, 2.0, 5.0, 10.0, 50.0, 100.0, 300.0, 600.0,
-                                                        700.0] + uni(0.0, 1.0, 10) + uni(1.0, 700.0, 10)
+                                                        700.0, 720.0, 745.0, 800.0] + uni(0.0, 1.0, 10)
+    xs += uni(1.0, 700.0, 10)
     k += grid([0.0, 1.0], xs)
     k += grid([2.0, 3.0, 5.0, 10.0, 30.0, 100.0, -3.0, -10.0], [1e-5, 0.1, 0.5, 1.0, 2.0, 5.0, 20.0, 100.0, 500.0])
     k = region("cyl_bessel_k_temme", "k", "Non-integral orders with 0 < x <= 2: Temme's series and the "
