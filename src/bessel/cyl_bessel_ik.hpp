@@ -92,12 +92,12 @@ T cyl_k_int(int n, T x) {
     return Policy::template overflow_error<T>(detail::cyl_bessel_k_literal, "Overflow Error");
   if (std::isnan(x)) return x;
   const std::int64_t m = n < 0 ? -std::int64_t(n) : std::int64_t(n);  // K_-n = K_n
+  if (x == inf) return T(0);
   if (m <= 1) {
     const T r = m == 0 ? cyl_k0(x) : cyl_k1(x);
     if (r == 0) errno = ERANGE;  // e^-x has taken it below the subnormal range (x above about 745)
     return r;
   }
-  if (x == inf) return T(0);
   // Where e^-x sqrt(pi/2x) would be subnormal, run on K e^x (the large-argument forms without e^-x).
   const bool e_scaled = detail::exp_factor_subnormal(x);
   const T k0 = e_scaled ? cyl_k0_scaled(x) : cyl_k0(x);
