@@ -7,9 +7,17 @@
  * test it. A NaN argument gives a NaN result without touching errno, except where a function's own
  * documentation says otherwise (degree-0 polynomials are 1 for every x; the elliptic integrals set
  * EDOM for a NaN argument).
- * One condition is reported by a C++ exception instead: zarvo_riemann_zeta(x) for x <= -4294967296 that
- * is not an even integer throws zarvo::math::rounding_error (declared in <zarvo/exception.hpp>), since
- * the integer part it needs is beyond the 32-bit range.
+ * A few conditions are reported by a C++ exception instead, zarvo::math::rounding_error (declared in
+ * <zarvo/exception.hpp>), where an integer part needed is beyond the 32-bit range:
+ * zarvo_riemann_zeta(x) for x <= -4294967296 that is not an even integer.
+ * zarvo_cyl_bessel_k(nu, x) throws zarvo::math::rounding_error, whatever x is, for an infinite nu and
+ * for an integral nu of magnitude 2147483648 or more. Both zarvo_cyl_bessel_i and zarvo_cyl_bessel_k
+ * also throw it when x is neither 0 nor NaN and either |x| <= 2 or nu < 0 (x > 0 for K: x <= 0 is a
+ * domain error there), for a NaN nu (|x| <= 2 only), an infinite nu or a nu of magnitude 4294967296
+ * or more (for zarvo_cyl_bessel_k only orders that are not integers get this far): sin(pi nu) is then
+ * taken of an argument beyond the 32-bit range. Other
+ * orders beyond the 32-bit range give the values their size implies: for nu far above x, K overflows
+ * and I underflows (ERANGE).
  *
  * The functions keep no state and may be called from several threads at once.
  */
@@ -40,6 +48,10 @@ ZARVO_TR1_API double zarvo_comp_ellint_1(double k);
 ZARVO_TR1_API double zarvo_comp_ellint_2(double k);
 /* Complete elliptic integral of the third kind Pi(nu, k), |k| < 1, nu < 1. */
 ZARVO_TR1_API double zarvo_comp_ellint_3(double k, double nu);
+/* Modified Bessel function of the first kind I_nu(x); x < 0 only for integral nu. */
+ZARVO_TR1_API double zarvo_cyl_bessel_i(double nu, double x);
+/* Modified Bessel function of the second kind K_nu(x), x > 0 (+infinity at x = 0 for integral nu). */
+ZARVO_TR1_API double zarvo_cyl_bessel_k(double nu, double x);
 /* Incomplete elliptic integral of the first kind F(phi, k) = int_0^phi dt / sqrt(1 - k^2 sin^2 t), |k| <= 1. */
 ZARVO_TR1_API double zarvo_ellint_1(double k, double phi);
 /* Incomplete elliptic integral of the second kind E(phi, k) = int_0^phi sqrt(1 - k^2 sin^2 t) dt. */

@@ -1,0 +1,165 @@
+// The modified Bessel functions of real order: cyl_bessel_i(v, x) = I_v(x), cyl_bessel_k(v, x) = K_v(x).
+//
+// Method:
+//   I:  v = 0 and v = 1 by the fixed-order rationals, v = 1/2 by its closed form
+//       sqrt(2/(pi x)) sinh(x) (from x = 709 on as e^(x/2) (e^(x/2) / sqrt(2 pi x)), since sinh
+//       overflows first), every other order by the general engine (ik_general).
+//   K:  integral orders from K0 and K1 by the forward recurrence K_{k+1} = K_{k-1} + 2k/x K_k
+//       (cyl_k_int); where e^-x would be subnormal (x above about 705.5) the recurrence runs on K e^x and
+//       e^-x is applied at the end; a recurrence that overflows is run again on terms kept as
+//       value * 2^scale. Every other order by the general engine (cyl_k_real).
+//
+// Special cases:
+//   I, x < 0:          integral v: (-1)^v I_v(-x); otherwise domain error (EDOM, NaN)
+//   I, x = 0:          1 for v = 0, 0 for every other order except negative non-integral ones, where
+//                      I_v(x) ~ (x/2)^v / Gamma(1 + v) has a pole: the infinity of the sign of
+//                      1/Gamma(1 + v) with ERANGE; NaN for a NaN order
+//   I, x = +inf:       +inf (ERANGE from the final range check)
+//   K, integral v:     infinite v throws rounding_error (trunc), |v| > 2147483647 throws rounding_error
+//                      (itrunc), whatever x is; then x < 0: EDOM, NaN; x = 0: ERANGE, +inf
+//   K, other v:        x <= 0: EDOM, NaN
+//   K = 0:             an underflow (x above about 745 for small orders): ERANGE, as the platform's exp
+//                      reports it where it is 0 itself
+//   NaN x:             NaN, no report; NaN v: NaN (see ik_general for the orders that throw)
+#pragma once
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "bessel/cyl_i0_i1.hpp"
+#include "bessel/cyl_k0_k1.hpp"
+#include "bessel/ik_general.hpp"
+#include "core/rounding.hpp"
+#include "policies/policies.hpp"
+
+namespace zarvo::math {
+
+namespace detail {
+inline constexpr const char* cyl_bessel_i_literal = "zarvo::math::cyl_bessel_i<%1%>(%1%,%1%)";
+inline constexpr const char* cyl_bessel_k_literal = "zarvo::math::cyl_bessel_k<%1%>(%1%,%1%)";
+}  // namespace detail
+
+template <class Policy, class T>
+T cyl_bessel_i(T v, T x) {
+  constexpr T inf = std::numeric_limits<T>::infinity();
+  if (x < 0) {
+    if (std::floor(v) != v)
+      return Policy::domain_error(detail::cyl_bessel_i_literal,
+                                  "Got x = %1%, but we need x >= 0 for a non-integral order.", x);
+    const T r = zarvo::math::cyl_bessel_i<Policy>(v, -x);
+    // The parity of v itself: exact for every integral double, also beyond the int range.
+    const bool odd = std::isfinite(v) && std::fmod(v, T(2)) != 0;
+    return odd ? -r : r;
+  }
+  if (x == 0) {
+    if (v == 0) return T(1);
+    if (std::isnan(v)) return v;
+    if (v < 0 && std::floor(v) != v) {
+      // sign of 1/Gamma(1 + v) = Gamma(-v) sin(pi |v|) / pi: that of sin(pi |v|)
+      const bool negative = std::fmod(std::floor(-v), T(2)) != 0;
+      const T r = Policy::template overflow_error<T>(detail::cyl_bessel_i_literal, "pole of I_v at x = 0");
+      return negative ? -r : r;
+    }
+    return T(0);
+  }
+  if (v == T(0.5)) {
+    if (x == inf) return x;
+    if (x >= 709) {
+      const T e = std::exp(x * T(0.5));
+      return e * (e / std::sqrt(2 * x * T(detail::ik_pi)));
+    }
+    const T q = 2 / (x * T(detail::ik_pi));
+    // Below about 3.5e-309, 2/(pi x) overflows: there sinh(x) = x and the value is sqrt(2/pi) sqrt(x).
+    if (std::isinf(q)) return T(0.7978845608028654) * std::sqrt(x);
+    return std::sqrt(q) * std::sinh(x);
+  }
+  if (v == 0) return x == inf ? x : cyl_i0(x);
+  if (v == 1) return x == inf ? x : cyl_i1(x);
+  T I, K;
+  ik_general(v, x, want_i, I, K);
+  return I;
+}
+
+// K_n(x) for an integral order n.
+template <class Policy, class T>
+T cyl_k_int(int n, T x) {
+  constexpr T inf = std::numeric_limits<T>::infinity();
+  if (x < 0)
+    return Policy::domain_error(detail::cyl_bessel_k_literal, "Got x = %1%, but argument x must be non-negative.", x);
+  if (x == 0)
+    return Policy::template overflow_error<T>(detail::cyl_bessel_k_literal, "Overflow Error");
+  if (std::isnan(x)) return x;
+  const std::int64_t m = n < 0 ? -std::int64_t(n) : std::int64_t(n);  // K_-n = K_n
+  if (x == inf) return T(0);
+  if (m <= 1) {
+    const T r = m == 0 ? cyl_k0(x) : cyl_k1(x);
+    if (r == 0) errno = ERANGE;  // e^-x has taken it below the subnormal range (x above about 745)
+    return r;
+  }
+  // Where e^-x sqrt(pi/2x) would be subnormal, run on K e^x (the large-argument forms without e^-x).
+  const bool e_scaled = detail::exp_factor_subnormal(x);
+  const T k0 = e_scaled ? cyl_k0_scaled(x) : cyl_k0(x);
+  const T k1 = e_scaled ? cyl_k1_scaled(x) : cyl_k1(x);
+  if (m > 100) {  // far out of range either way: no need for the m - 1 steps (see debye_log_ik)
+    T log_k, log_i;
+    detail::debye_log_ik(T(m), x, log_k, log_i);
+    if (log_k > 760) return Policy::template overflow_error<T>(detail::cyl_bessel_k_literal, "Overflow Error");
+    if (log_k < -800) {
+      errno = ERANGE;
+      return T(0);
+    }
+  }
+  T prev = k0;
+  T current = k1;
+  for (std::int64_t k = 1; k < m; ++k) {
+    const T next = prev + (T(2 * k) * current) / x;
+    prev = current;
+    current = next;
+    if (std::isinf(current)) break;
+  }
+  const T y = e_scaled ? -x : T(0);
+  if (!std::isinf(current)) {
+    if (!e_scaled) return current;
+    const T r = detail::scaled_value(current, 0, y);
+    if (r == 0) errno = ERANGE;  // below the subnormal range, as the platform's exp reports it
+    return r;
+  }
+  if (std::isinf(k1)) return k1;  // K1 itself beyond the range (x below about 5.6e-309): so is K_n
+  // The overflow may be spurious (2k K_k before the division by x, or K e^x beyond the range while K
+  // is not): the same recurrence on terms kept as value * 2^scale.
+  prev = k0;
+  current = k1;
+  std::int64_t scale = 0;
+  if (!detail::rescaled_k_recurrence(std::uint64_t(m - 1), x, [](std::uint64_t k) { return T(2 * k); }, prev,
+                                     current, scale, detail::k_scale_bound(x, e_scaled)))
+    return inf;
+  const T r = detail::scaled_value(current, scale, y);
+  if (r == 0) errno = ERANGE;
+  return r;
+}
+
+// K_v(x) for an order that is not an integer.
+template <class Policy, class T>
+T cyl_k_real(T v, T x) {
+  if (x < 0)
+    return Policy::domain_error(detail::cyl_bessel_k_literal, "Got x = %1%, but we need x > 0", x);
+  if (x == 0)
+    return Policy::domain_error(detail::cyl_bessel_k_literal, "Got x = %1%, but we need x > 0", x);
+  T I, K;
+  ik_general(v, x, want_k, I, K);
+  return K;
+}
+
+// The order is examined before x: an infinite or out-of-range integral order throws whatever x is.
+template <class Policy, class T>
+T cyl_bessel_k(T v, T x) {
+  if (std::floor(v) == v) {
+    const int n = itrunc<throwing_policy>(v);
+    return cyl_k_int<Policy>(n, x);
+  }
+  return cyl_k_real<Policy>(v, x);
+}
+
+}  // namespace zarvo::math

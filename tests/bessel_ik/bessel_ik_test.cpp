@@ -1,0 +1,289 @@
+// The modified Bessel functions I and K through their exports: accuracy against mpmath on every region
+// of the method, the error table and the special arguments, the rounding errors, and the orders beyond
+// the int range and NaN arguments.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "bessel/ik_general.hpp"
+#include "reference.hpp"
+#include "zarvo/exception.hpp"
+#include "zarvo/math/tr1.h"
+
+namespace {
+
+using std::span;
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+double i_of(span<const double> a) { return zarvo_cyl_bessel_i(a[0], a[1]); }
+double k_of(span<const double> a) { return zarvo_cyl_bessel_k(a[0], a[1]); }
+
+// Accuracy bounds (ulp), each a little above the worst error measured over its reference set.
+struct bounds {
+  // I0, I1: the rationals and the final exp/sqrt (measured 3.8).
+  static constexpr double i_fixed = 5;
+  // I_1/2: sinh and the square root, e^(x/2) twice beyond 709 (measured 1.7).
+  static constexpr double i_half = 3;
+  // Temme's series for x <= 2 and the Wronskian with the ratio fraction (measured 8.7, at nu = 26.7
+  // with x = 0.011, after 26 recurrence steps).
+  static constexpr double i_temme = 12;
+  // Steed's fraction for x > 2: just above x = 2 it needs its most terms and its sums lose most
+  // (measured 16.8 at nu = 2.3, x = 2 + 2^-51).
+  static constexpr double i_steed = 24;
+  // Hundreds to thousands of recurrence steps each add their rounding (measured 28.9).
+  static constexpr double i_large_order = 40;
+  // The reflection I_v + (2/pi) sin(pi v) K_v cancels where the two nearly cancel: I_-1.3(1) = -0.0059
+  // from terms of size 0.1 (measured 139 there, 33 elsewhere).
+  static constexpr double i_negative = 160;
+  // Integral orders at -x: I_n(|x|) and a sign (measured 4.4).
+  static constexpr double i_negative_x = 6;
+  // Tiny x: log(x/2) near -714 carries half an ulp, which u multiplies in exp(u log(x/2)) (measured 192
+  // at x = 1e-310); the long recurrences near x = 700..850 stay below 10.
+  static constexpr double i_extremes = 240;
+  // K0, K1 and integral orders by their recurrence (measured 8.2 after 99 steps).
+  static constexpr double k_int = 12;
+  // Temme's series up to x = 2, whose terms grow most there (measured 37.2 at nu = 0.1, x = 1.99).
+  static constexpr double k_temme = 48;
+  // Steed's fraction from x = 2 on (measured 13.5 just above 2).
+  static constexpr double k_steed = 18;
+  static constexpr double k_large_order = 24;  // measured 17.5
+  static constexpr double k_negative = 8;      // K_-v = K_v (measured 6.4)
+  static constexpr double k_extremes = 240;    // as i_extremes (measured 179 at x = 1e-310)
+  // Orders beyond 2^31, relative: the uniform expansion's v eta is a difference of two terms of size v,
+  // each rounded (measured 7.7e-6 at nu = 4e9).
+  static constexpr double huge_order_relative = 1.5e-5;
+};
+
+// The orders beyond 2^31 are measured relative to the value instead, against the bound above.
+bool huge(span<const double> a) { return std::fabs(a[0]) >= 2147483648.0; }
+
+TEST(CylBesselI, ReferenceData) {
+  using zarvo::test::check_reference;
+  check_reference("cyl_bessel_i_fixed", [](span<const double> a) { return i_of(a); }, bounds::i_fixed);
+  check_reference("cyl_bessel_i_half", [](span<const double> a) { return i_of(a); }, bounds::i_half);
+  check_reference("cyl_bessel_i_temme", [](span<const double> a) { return i_of(a); }, bounds::i_temme);
+  check_reference("cyl_bessel_i_steed", [](span<const double> a) { return i_of(a); }, bounds::i_steed);
+  check_reference("cyl_bessel_i_large_order", [](span<const double> a) { return i_of(a); }, bounds::i_large_order);
+  check_reference("cyl_bessel_i_asymptotic", [](span<const double> a) { return i_of(a); }, 0);
+  check_reference("cyl_bessel_i_negative", [](span<const double> a) { return i_of(a); }, bounds::i_negative);
+  check_reference("cyl_bessel_i_negative_x", [](span<const double> a) { return i_of(a); }, bounds::i_negative_x);
+  check_reference(
+      "cyl_bessel_i_extremes", [](span<const double> a) { return i_of(a); },
+      [](span<const double> a) { return huge(a) ? 1e300 : bounds::i_extremes; });
+}
+
+TEST(CylBesselK, ReferenceData) {
+  using zarvo::test::check_reference;
+  check_reference("cyl_bessel_k_int", [](span<const double> a) { return k_of(a); }, bounds::k_int);
+  check_reference("cyl_bessel_k_temme", [](span<const double> a) { return k_of(a); }, bounds::k_temme);
+  check_reference("cyl_bessel_k_steed", [](span<const double> a) { return k_of(a); }, bounds::k_steed);
+  check_reference("cyl_bessel_k_large_order", [](span<const double> a) { return k_of(a); }, bounds::k_large_order);
+  check_reference("cyl_bessel_k_negative", [](span<const double> a) { return k_of(a); }, bounds::k_negative);
+  check_reference(
+      "cyl_bessel_k_extremes", [](span<const double> a) { return k_of(a); },
+      [](span<const double> a) { return huge(a) ? 1e300 : bounds::k_extremes; });
+}
+
+// Beyond 2^31 the uniform expansion is checked by its relative error, on the rows of the extreme sets.
+TEST(CylBesselIk, HugeOrdersRelativeError) {
+  int rows = 0;
+  for (const char* set : {"cyl_bessel_i_extremes", "cyl_bessel_k_extremes"}) {
+    const bool is_i = std::string(set).starts_with("cyl_bessel_i");
+    for (const auto& r : zarvo::test::load_reference(set).rows) {
+      if (!huge(r.args)) continue;
+      ++rows;
+      const double got = is_i ? i_of(r.args) : k_of(r.args);
+      const long double rel = std::fabs((got - r.value) / r.value);
+      EXPECT_LE(rel, bounds::huge_order_relative) << set << " line " << r.line << ": " << got;
+    }
+  }
+  EXPECT_GT(rows, 0);
+}
+
+// The engine on its own: both results at once, the request flags, the order split at a half.
+TEST(IkGeneral, RequestsAndReflection) {
+  using zarvo::math::ik_general;
+  using zarvo::math::want_i;
+  using zarvo::math::want_k;
+  double I = 0, K = 0;
+  ik_general(0.5, 1.0, want_i | want_k, I, K);
+  EXPECT_NEAR(I, std::sqrt(2 / M_PI) * std::sinh(1.0), 4e-16 * I);
+  EXPECT_NEAR(K, std::sqrt(M_PI / 2) * std::exp(-1.0), 4e-16 * K);
+  ik_general(0.5, 1.0, want_k, I, K);
+  EXPECT_TRUE(std::isnan(I));
+  EXPECT_NEAR(K, std::sqrt(M_PI / 2) * std::exp(-1.0), 4e-16 * K);
+  // 7.5 splits as 8 - 1/2: K_7.5 and I_7.5 have closed forms in sinh, cosh and powers of 1/x; checked
+  // here against the reference data of both functions through the exports instead.
+  ik_general(7.5, 3.0, want_i, I, K);
+  EXPECT_EQ(I, zarvo_cyl_bessel_i(7.5, 3.0));
+  EXPECT_EQ(K, zarvo_cyl_bessel_k(7.5, 3.0));
+  // I_-v = I_v + (2/pi) sin(pi v) K_v, K_-v = K_v.
+  double Ip = 0, Kp = 0;
+  ik_general(0.3, 1.5, want_i, Ip, Kp);
+  ik_general(-0.3, 1.5, want_i, I, K);
+  EXPECT_EQ(K, Kp);
+  EXPECT_NEAR(I, Ip + 2 / M_PI * std::sin(0.3 * M_PI) * Kp, 4e-16 * I);
+}
+
+struct special_row {
+  bool is_i;
+  double nu, x;
+  double expected;  // compared bit for bit, the sign of zero and infinity included; NaN: any NaN
+  int expected_errno;
+};
+
+void check_rows(std::initializer_list<special_row> rows) {
+  for (const special_row& r : rows) {
+    errno = 0;
+    const double got = r.is_i ? zarvo_cyl_bessel_i(r.nu, r.x) : zarvo_cyl_bessel_k(r.nu, r.x);
+    const std::string call = std::string(r.is_i ? "cyl_bessel_i(" : "cyl_bessel_k(") + std::to_string(r.nu) + ", " +
+                             std::to_string(r.x) + ")";
+    if (std::isnan(r.expected)) {
+      EXPECT_TRUE(std::isnan(got)) << call << " = " << got;
+    } else {
+      EXPECT_EQ(got, r.expected) << call;
+      EXPECT_EQ(std::signbit(got), std::signbit(r.expected)) << call << " = " << got;
+    }
+    EXPECT_EQ(errno, r.expected_errno) << call;
+  }
+}
+
+// The error table and the conventions at x = 0, x < 0, x = +inf.
+TEST(CylBesselIk, ErrorTableAndSpecialArguments) {
+  check_rows({
+      {true, 0.5, -1.0, nan, EDOM},     // x < 0, order not an integer
+      {false, 2.0, -1.0, nan, EDOM},    // x < 0, integral order
+      {false, 2.5, -1.0, nan, EDOM},    // x < 0, other order
+      {false, 1.0, 0.0, inf, ERANGE},   // x = 0, integral order: overflow
+      {false, 0.0, 0.0, inf, ERANGE},
+      {false, -3.0, -0.0, inf, ERANGE},
+      {false, 0.5, 0.0, nan, EDOM},     // x = 0, order not an integer: domain error
+      {true, 0.0, 0.0, 1.0, 0},         // I_0(0) = 1, I_v(0) = 0 for v > 0 and integral v < 0
+      {true, 2.5, 0.0, 0.0, 0},
+      {true, -2.0, 0.0, 0.0, 0},
+      {true, -0.5, 0.0, inf, ERANGE},   // I_v ~ (x/2)^v / Gamma(1 + v): a pole for non-integral v < 0
+      {true, -1.5, 0.0, -inf, ERANGE},  // of the sign of 1/Gamma(1 + v)
+      {true, -2.5, 0.0, inf, ERANGE},
+      {true, 0.0, inf, inf, ERANGE},    // I_v(+inf) = +inf, K_v(+inf) = 0
+      {true, 0.5, inf, inf, ERANGE},
+      {true, 2.5, inf, inf, ERANGE},
+      {true, -2.5, inf, inf, ERANGE},
+      {true, 3.0, -inf, -inf, ERANGE},
+      {false, 0.0, inf, 0.0, 0},
+      {false, 5.0, inf, 0.0, 0},
+      {false, 5.5, inf, 0.0, 0},
+  });
+  // Symmetries that are exact.
+  for (double x : {0.25, 1.0, 3.5, 17.0}) {
+    EXPECT_EQ(zarvo_cyl_bessel_i(2, -x), zarvo_cyl_bessel_i(2, x));
+    EXPECT_EQ(zarvo_cyl_bessel_i(3, -x), -zarvo_cyl_bessel_i(3, x));
+    EXPECT_EQ(zarvo_cyl_bessel_k(-3, x), zarvo_cyl_bessel_k(3, x));
+    EXPECT_EQ(zarvo_cyl_bessel_k(-2.5, x), zarvo_cyl_bessel_k(2.5, x));
+    // The order -1 takes the engine, whose reflection term vanishes; the engine and the rational of I1
+    // differ by their own rounding (a few ulp).
+    EXPECT_NEAR(zarvo_cyl_bessel_i(-1, x), zarvo_cyl_bessel_i(1, x), 2e-15 * zarvo_cyl_bessel_i(1, x));
+  }
+}
+
+// NaN arguments: NaN without a report (a NaN x at once, whatever the order), except the documented
+// rounding error of Temme's method for a NaN order.
+TEST(CylBesselIk, NaNArguments) {
+  check_rows({
+      {true, 0.3, nan, nan, 0},
+      {true, 0.0, nan, nan, 0},
+      {true, 1e9 + 0.5, nan, nan, 0},
+      {true, -1e12 - 0.5, nan, nan, 0},
+      {false, 0.3, nan, nan, 0},
+      {false, 3.0, nan, nan, 0},
+      {false, 2000000000.0, nan, nan, 0},
+      {true, nan, 3.0, nan, 0},
+      {false, nan, 3.0, nan, 0},
+      {true, nan, 0.0, nan, 0},
+  });
+  for (const auto f : {zarvo_cyl_bessel_i, zarvo_cyl_bessel_k}) {
+    try {
+      const double got = f(nan, 1.5);
+      ADD_FAILURE() << "NaN order at x = 1.5 returned " << got;
+    } catch (const zarvo::math::rounding_error& e) {
+      EXPECT_EQ(std::string(e.what()),
+                "Error in function zarvo::math::trunc<long double>(long double): Value nan can not be represented "
+                "in the target integer type.");
+    }
+  }
+}
+
+// Orders beyond the int range where nothing throws: no 2^31-step recurrence, and the values the
+// mathematics gives: for orders far above x, K overflows and I underflows (for negative orders I is
+// dominated by sin(pi v) K_|v|).
+TEST(CylBesselIk, OrdersBeyondIntRange) {
+  check_rows({
+      {true, 2500000000.5, 3.0, 0.0, ERANGE},
+      {false, 2500000000.5, 3.0, inf, ERANGE},
+      {true, 2500000000.5, 1.0, 0.0, ERANGE},   // Temme's region, u = nu - 2^31 still within the int range
+      {false, 2500000000.5, 1.0, inf, ERANGE},
+      {false, -2500000000.5, 1.0, inf, ERANGE},
+      {true, 3000000000.0, 1.0, 0.0, ERANGE},   // an integral order (I only), u = 852516352
+      {true, 2147483647.5, 1.0, 0.0, ERANGE},   // the first order the split cannot hold
+      {true, -2500000000.5, 3.0, inf, ERANGE},  // sin(pi v) = 1
+      {true, -2500000001.5, 3.0, -inf, ERANGE},
+      {true, 1e15 + 0.5, 1e9, 0.0, ERANGE},
+      {false, 1e15 + 0.5, 1e9, inf, ERANGE},
+      {false, 3e9 + 0.5, 1e300, 0.0, ERANGE},   // x far above the order: K underflows, I overflows
+      {true, 3e9 + 0.5, 1e300, inf, ERANGE},
+      {true, inf, 3.0, 0.0, ERANGE},            // I_v(x) -> 0 as v -> +inf
+  });
+  // The parity of an integral order beyond 2^31 at x < 0, where the value is representable.
+  const double v = 2147483649.0;
+  const double x = 0.6627434193491816 * v;
+  const double at_x = zarvo_cyl_bessel_i(v, x);
+  EXPECT_TRUE(std::isnormal(at_x)) << at_x;
+  EXPECT_EQ(zarvo_cyl_bessel_i(v, -x), -at_x);
+  EXPECT_EQ(zarvo_cyl_bessel_i(v + 1, -x), zarvo_cyl_bessel_i(v + 1, x));
+}
+
+// The rounding errors that leave zarvo_cyl_bessel_k and the engine (the class hierarchy across the
+// shared library is the boundary test's): the exact message, whatever x is for the order test.
+TEST(CylBesselIk, RoundingErrors) {
+  struct row {
+    bool is_i;
+    double nu, x;
+    const char* routine;
+    const char* shown;
+  };
+  const row rows[] = {
+      {false, 3000000000.0, 1.0, "itrunc", "3000000000"},
+      {false, -3000000000.0, 50.0, "itrunc", "-3000000000"},
+      {false, 2147483648.0, -1.0, "itrunc", "2147483648"},
+      {false, 1e300, 0.0, "itrunc", "1.0000000000000001e+300"},
+      {false, inf, 1.0, "trunc", "inf"},
+      {false, -inf, -1.0, "trunc", "-inf"},
+      {false, inf, nan, "trunc", "inf"},
+      {false, 5000000000.5, 1.0, "itrunc", "2852516352"},   // Temme's sin(pi u), u = nu - 2^31
+      {true, 5000000000.5, 1.0, "itrunc", "2852516352"},
+      {true, -5000000000.5, 10.0, "itrunc", "2852516352"},  // the reflection
+      {true, 4294967296.0, 2.0, "itrunc", "2147483648"},
+      {true, inf, 1.0, "trunc", "inf"},
+      {true, -inf, 10.0, "trunc", "inf"},
+  };
+  for (const row& r : rows) {
+    const std::string expected = std::string("Error in function zarvo::math::") + r.routine +
+                                 "<long double>(long double): Value " + r.shown +
+                                 " can not be represented in the target integer type.";
+    try {
+      const double got = r.is_i ? zarvo_cyl_bessel_i(r.nu, r.x) : zarvo_cyl_bessel_k(r.nu, r.x);
+      ADD_FAILURE() << (r.is_i ? "I(" : "K(") << r.nu << ", " << r.x << ") returned " << got;
+    } catch (const zarvo::math::rounding_error& e) {
+      EXPECT_EQ(std::string(e.what()), expected) << (r.is_i ? "I(" : "K(") << r.nu << ", " << r.x << ")";
+    }
+  }
+  // Just below 4294967296 the part above the split still fits: no exception, the values are out of range.
+  errno = 0;
+  EXPECT_EQ(zarvo_cyl_bessel_k(4294967295.5, 1.0), inf);
+  EXPECT_EQ(errno, ERANGE);
+}
+
+}  // namespace
