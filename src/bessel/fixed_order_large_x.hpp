@@ -9,8 +9,8 @@
 // 2^20 that rounding would cost more than 1e-10 of phase (and flip the sign of results near a zero), so
 // cos z and sin z are formed from cos x and sin x and the cosine and sine of the stored shift instead:
 //   cos z = cos x cos(shift) + sin x sin(shift),   sin z = sin x cos(shift) - cos x sin(shift).
-// The amplitude 2/(pi x) is formed as (2/x)/pi where pi x overflows (x above about 5.7e307), so that J and
-// Y do not collapse to 0 there. At x = +inf both are 0 (their limit); a NaN propagates.
+// The amplitude sqrt(2/(pi x)) is formed as sqrt(2/pi)/sqrt(x) where 2/(pi x) falls below the normal range
+// (x above about 2.9e307), so that J and Y neither lose digits to a subnormal nor collapse to 0 there. At x = +inf both are 0 (their limit); a NaN propagates.
 #pragma once
 
 #include <cmath>
@@ -45,9 +45,8 @@ inline fixed_order_jy<T> fixed_order_combine(T x, T y, T p, T q, T shift) {
     cz = std::cos(z);
     sz = std::sin(z);
   }
-  T w = 2 / (pi * x);
-  if (pi * x > std::numeric_limits<T>::max()) w = (2 / x) / pi;
-  const T factor = std::sqrt(w);
+  const T w = 2 / (pi * x);
+  const T factor = w < std::numeric_limits<T>::min() ? std::sqrt(2 / pi) / std::sqrt(x) : std::sqrt(w);
   return {factor * (p * cz - y * q * sz), factor * (p * sz + y * q * cz)};
 }
 
