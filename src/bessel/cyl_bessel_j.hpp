@@ -11,8 +11,9 @@
 //                             general engine (which reflects negative orders itself)
 // cyl_neumann(v, x):
 //   v not integral            cyl_y_real: the general engine for Y
-//   v integral, x > 304, x > 5|v|: x > 30|v| large_x_y at |v| (its truncation, about 0.2 (v/x)^8, is
-//                             below binary64 there), else large_x_y at 0 and 1 and the forward recurrence
+//   v integral, x > 304, x > 5|v|: x > 100|v| large_x_y at |v| (its truncation, about 0.2 (v/x)^8, is
+//                             below binary64 there; at 30|v| it is still 3e-13), else large_x_y at 0 and 1
+//                             and the forward recurrence
 //   otherwise                 cyl_y_int: the forward recurrence from Y0, Y1
 //   Forward recurrences keep an infinite term for every later order and give the signed infinity
 //   (ERANGE); (2k/x) Y_k is formed where 2k Y_k alone would overflow.
@@ -214,7 +215,7 @@ T cyl_neumann(T v, T x) {
   }
   if (x > T(large_x_y_threshold) && x > 5 * av) {
     T y;
-    if (x > 30 * av) {
+    if (x > 100 * av) {
       y = large_x_y(av, x);
     } else {
       T prev = large_x_y(T(0), x);

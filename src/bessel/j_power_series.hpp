@@ -2,8 +2,8 @@
 //   J_v(x) = sum_k (-x^2/4)^k (x/2)^v / (k! Gamma(v + k + 1)),   v >= 0, x > 0,
 // and the first term (x/2)^v / Gamma(v + d) that it shares with the spherical series (d = 3/2).
 //
-// First term: (x/2)^v / tgamma(v + d) where both factors are normal numbers (v + d < 170, and the power
-// neither overflows nor falls below the normal range). Elsewhere the two factors are kept apart from
+// First term: (x/2)^v / tgamma(v + d) where both factors are normal numbers (v + d < 170, x/2 exact and
+// the power neither overflows nor falls below the normal range). Elsewhere the two factors are kept apart from
 // their binary exponents, so that neither the power (large v with x/2 > 1, or x so small that x/2 is
 // inexact) nor Gamma (which overflows beyond 171.6) spoils a term that is itself representable:
 //   (x/2)^v  as pow(x/2, v/2^j) squared j times, 2^j the smallest power of two that keeps the first power
@@ -135,7 +135,7 @@ inline scaled_value<T> series_first_term_scaled(T v, T x, T d) {
 // (x/2)^v / Gamma(v + d): the plain quotient where both factors are normal, else kept apart.
 template <class Policy, class T>
 inline scaled_value<T> series_first_term(T v, T x, T d) {
-  if (v + d < 170) {
+  if (v + d < 170 && x >= T(0x1p-1021)) {
     const T power = std::pow(x / 2, v);
     if (std::isfinite(power) && power >= std::numeric_limits<T>::min())
       return {power / checked_narrowing<Policy>(tgamma<Policy>(v + d), tgamma_literal), 0};
