@@ -5,7 +5,7 @@
 //   v integral, |v| < 200     cyl_j_int: J0, J1 directly; |x| > 33 max(3, n^2) large_x_j; |x| > n the
 //                             forward recurrence from J0, J1; |x| <= n Steed's first fraction and the
 //                             backward recurrence, normalised by J0, or by J1 where |J0| < |J1|/2 (next
-//                             to a zero of J0 the J0 proxy has cancelled); a proxy that overflows means
+//                             to a zero of J0 the J0 proxy has cancelled; the proxies decide); a proxy that overflows means
 //                             J_n < 2^-1535: 0 (underflow)
 //   otherwise                 cyl_j_real: v >= 0 and (x < 5 or v > x^2/4) the power series, else the
 //                             general engine (which reflects negative orders itself)
@@ -109,10 +109,10 @@ T cyl_j_int(int n, T x) {
     // The proxy of J_k is J_k / J_n times 2^-511; past the range J_n is below every subnormal.
     if (!std::isfinite(cur)) return T(0);
   }
-  const T j0 = cyl_j0(x);
-  const T j1 = cyl_j1(x);
-  if (std::fabs(j0) < std::fabs(j1) / 2) return factor * j1 * tiny / prev;
-  return factor * j0 * tiny / cur;
+  // cur and prev are the proxies of J0 and J1 on one scale, so their ratio tells which of the two is
+  // the larger without evaluating both.
+  if (std::fabs(cur) < std::fabs(prev) / 2) return factor * cyl_j1(x) * tiny / prev;
+  return factor * cyl_j0(x) * tiny / cur;
 }
 
 template <class Policy, class T>
@@ -170,9 +170,15 @@ T cyl_y_int(int n, T x) {
     n = -n;
   }
   if (n == 0) return cyl_y0<Policy>(x);
-  if (n == 1) return factor * cyl_y1<Policy>(x);
-  T prev = cyl_y0<Policy>(x);
+  // At the smallest subnormal x, Y1's -2/(pi x) overflows and its log(x / zero) term meets J1(x) = 0 as
+  // -inf * 0: a NaN there stands for Y1's -inf.
   T cur = cyl_y1<Policy>(x);
+  if (std::isnan(cur)) cur = -std::numeric_limits<T>::infinity();
+  if (n == 1) {
+    if (std::isinf(cur)) return -factor * Policy::template overflow_error<T>(function, nullptr);
+    return factor * cur;
+  }
+  T prev = cyl_y0<Policy>(x);
   detail::bessel_forward_recurrence(T(0), x, unsigned(n - 1), prev, cur);
   const T r = factor * cur;
   if (std::isinf(r)) {

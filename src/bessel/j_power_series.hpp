@@ -45,7 +45,7 @@ struct scaled_value {
 // term that underflows from one that does not, with the margin used below.
 template <class T>
 inline T log_gamma_estimate(T w) {
-  return (w - T(0.5)) * std::log(w) - w + T(0.9189385332046728) + 1 / (12 * w);
+  return (w - T(0.5)) * std::log(w) - w + T(0.9189385332046727) + 1 / (12 * w);
 }
 
 // mantissa * 2^exponent as a value (beyond 2^+-100000 every non-zero mantissa is out of range).

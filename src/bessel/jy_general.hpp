@@ -9,7 +9,8 @@
 //                                                no digits left then)
 //   x > limit                                    J: large_x_j at v; Y: large_x_y at u, u + 1, forward
 //   5e7 < x (and x > 5 v, as v <= 1e7 here)      both from the large-argument forms at u, u + 1 and the
-//                                                forward recurrence, which is stable for orders below x;
+//                                                forward recurrence, which is stable for orders below x
+//                                                (its rounding grows with the n steps, about n eps);
 //                                                Steed's first fraction would need about x > 5e7 of its
 //                                                10^8 steps
 //   otherwise                                    Steed: first fraction at v, backward recurrence to u,
@@ -194,10 +195,12 @@ jy_values<T> jy_general(T v, T x, int request) {
       T cur = large_x_j(u + 1, x);
       detail::bessel_forward_recurrence(u, x, n, prev, cur);
       J = prev;
-      prev = large_x_y(u, x);
-      cur = large_x_y(u + 1, x);
-      detail::bessel_forward_recurrence(u, x, n, prev, cur);
-      Y = prev;
+      if (request & want_y) {
+        prev = large_x_y(u, x);
+        cur = large_x_y(u + 1, x);
+        detail::bessel_forward_recurrence(u, x, n, prev, cur);
+        Y = prev;
+      }
       done = true;
     }
   }

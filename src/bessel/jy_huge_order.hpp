@@ -103,13 +103,15 @@ huge_order_values<T> jy_huge_order(T v, T x) {
   // Large argument: x > 33 v^2 (finite only for |v| below about 1e153).
   const T big = 33 * (w * w);
   if (x > big) {
-    const T mu = 4 * w * w;
-    const T t = 4 * x * x;
-    const T s = 1 + (mu - 1) / (2 * t) + 3 * (mu - 1) * (mu - 9) / (8 * t * t);
+    // With h = w/x (below 1/(33 w)), mu/(8x) = w h/2 and mu^2/(24 D^3) = w h^3/24 to within 1/(4w^2) of
+    // themselves, and (mu - 1)/(2T), 3(mu - 1)(mu - 9)/(8T^2) are h^2/2 and 3h^4/8: these ratio forms
+    // stay finite where mu, T or D^3 alone would overflow.
+    const T h = w / x;
+    const T h2 = h * h;
+    const T s = 1 + h2 * (T(0.5) + h2 * T(0.375));
     const T amplitude = std::sqrt(2 * s / pi) / std::sqrt(x);
-    const T d = 4 * x;
     const T c = std::fmod(T(0.5) * v, T(2)) + T(0.25);  // (v/2 + 1/4) mod 2, exact
-    const T phi = (mu - 1) / (2 * d) + (mu - 1) * (mu - 25) / (6 * d * d * d) - c * pi;
+    const T phi = (w * h) * (T(0.5) + h2 / 24) - c * pi;
     const T cx = std::cos(x);
     const T sx = std::sin(x);
     const T cp = std::cos(phi);

@@ -44,8 +44,10 @@ y_pair<T> temme_y_pair(T u, T x) {
   const T gm = checked_narrowing<Policy>(tgamma1pm1<Policy>(-u), gamma_literal);
   const T su = sin_pi_x<Policy>(u);
   const T su2 = sin_pi_x<Policy>(u / 2);
-  const T xp = std::pow(x / 2, u);
-  const T a = std::log(x / 2);
+  // x/2 is exact except for the subnormal x below 2^-1021, where it would round (to 0 at the smallest).
+  const bool exact_half = x >= T(0x1p-1021);
+  const T xp = exact_half ? std::pow(x / 2, u) : std::pow(x, u) * std::exp2(-u);
+  const T a = exact_half ? std::log(x / 2) : std::log(x) - T(0.6931471805599453);
   const T sigma = -u * a;
   const T d = std::fabs(sigma) < eps ? T(1) : std::sinh(sigma) / sigma;
   const T e = std::fabs(u) < eps ? pi * pi * u / 2 : 2 * su2 * su2 / u;

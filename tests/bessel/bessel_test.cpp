@@ -31,12 +31,13 @@ double phase_allowance(double x) { return std::fabs(x) > 8 ? 0.5 * std::min(std:
 // Bases, a little above the worst residual measured beyond that allowance:
 //   cyl_bessel_j_int 53 (backward recurrence, (150, 340)); cyl_bessel_j_real 132 (Temme at x = 1e-308,
 //   where cosh and sinh of -u log(x/2) ~ 213 carry its rounding); cyl_neumann_int 81 (recurrence from
-//   Y0, Y1 at x = 304); cyl_neumann_real 72 (Hankel at (2.5, 200)); sph_bessel 3.9; sph_neumann 49 (the
+//   Y0, Y1 at x = 304); cyl_neumann_real 112 (Temme at the smallest subnormal x, where log(x) - log 2
+//   ~ -744 carries the rounding into cosh and sinh; 72 elsewhere, Hankel at (2.5, 200)); sph_bessel 3.9; sph_neumann 49 (the
 //   series bound at (150, 1 - 2^-53)).
 constexpr double j_int_base = 64;
 constexpr double j_real_base = 160;
 constexpr double y_int_base = 100;
-constexpr double y_real_base = 96;
+constexpr double y_real_base = 128;
 constexpr double sph_j_base = 8;
 constexpr double sph_y_base = 64;
 
@@ -158,6 +159,10 @@ TEST(Bessel, OverflowAndUnderflow) {
       {"y", sy_of, 300, 1, -inf, ERANGE},
       {"y", sy_of, 1, 4e-308, -inf, ERANGE},     // below twice the smallest normal value
       {"y", sy_of, 0, 5e-309, -inf, ERANGE},     // -cos(x)/x itself overflows
+      {"Y", y_of, 1, 5e-324, -inf, ERANGE},      // not the NaN of -inf * 0 in Y1's logarithmic term
+      {"Y", y_of, -1, 5e-324, inf, ERANGE},
+      {"Y", y_of, 7, 5e-324, -inf, ERANGE},
+      {"J", j_of, -128.5, 5e-324, inf, ERANGE},  // x/2 would round to 0 in Temme's series
   };
   check_rows(rows);
   errno = 0;
@@ -207,7 +212,7 @@ TEST(Bessel, HugeOrders) {
   check_rows(rows);
   // Beyond 33 v^2 the large-argument form at the order itself, with the phase term reduced exactly:
   // J_v(x) ~ sqrt(2/(pi x)) cos(x - (v/2 + 1/4) pi) to about v^2/x.
-  for (double v : {2e7, 3e9, 1e12, -3e9 - 1}) {
+  for (double v : {2e7, 3e9, 1e12, -3e9 - 1, 1e100}) {
     const double x = 1e6 * v * v;
     const double lead = std::sqrt(2 / (3.141592653589793 * x));
     errno = 0;
@@ -237,6 +242,15 @@ TEST(BesselKernels, FractionsAndTemme) {
   const auto t = zarvo::math::temme_y_pair<c_error_policy>(-0.5, 2.274151767715963e-202);
   EXPECT_EQ(errno, 0);
   EXPECT_TRUE(std::isfinite(t.y_u1));
+  // Temme at u = 0 takes its limit branches (g1 = -Euler's constant, e = 0, u / sin(pi u) = 1/pi): it must
+  // agree with the rational forms of Y0 and Y1, an independent method, to a few ulp (away from Y0's zero).
+  for (double x : {1e-12, 0.1, 0.5, 1.5, 2.0}) {
+    const auto y = zarvo::math::temme_y_pair<c_error_policy>(0.0, x);
+    const double y0 = zarvo_cyl_neumann(0, x);
+    const double y1 = zarvo_cyl_neumann(1, x);
+    EXPECT_NEAR(y.y_u, y0, 8 * std::numeric_limits<double>::epsilon() * std::fabs(y0)) << x;
+    EXPECT_NEAR(y.y_u1, y1, 8 * std::numeric_limits<double>::epsilon() * std::fabs(y1)) << x;
+  }
   // cf_complex_pq at v = 1/2 is -1/(2x) + i exactly.
   const auto pq = zarvo::math::cf_complex_pq<c_error_policy>(0.5, 7.0);
   EXPECT_NEAR(pq.p, -1 / 14.0, 1e-16);
