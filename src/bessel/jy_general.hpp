@@ -16,8 +16,8 @@
 //   otherwise                                    Steed: first fraction at v, backward recurrence to u,
 //                                                complex fraction at u, Wronskian; Y forward from u
 // limit: J alone 33 max(3, v^2), lowered to max(1e6, 1000 v) where that is smaller (there the
-// large-argument form is already exact to binary64 and Steed would need about x steps); Y alone 304;
-// both the larger of the two.
+// large-argument form is already exact to binary64 and Steed would need about x steps; below 33 v^2 it
+// is taken with its phase term reduced exactly); Y alone 304; both the larger of the two.
 // Overflow: a forward recurrence keeps an infinite term for every later order (the values grow without
 // bound past it; inf - inf would be NaN), and forms (2(u + k)/x) Y_k where 2(u + k) Y_k alone overflows.
 // Steed's backward recurrence that overflows means J_v < 2^-1535: J = 0 and Y = -inf.
@@ -122,6 +122,28 @@ inline void bessel_forward_recurrence(T u, T x, unsigned n, T& prev, T& cur) {
   }
 }
 
+// large_x_j with the phase term (v/2 + 1/4) pi reduced modulo 2 pi before it is rounded (v/2 and its
+// remainder mod 2 are exact): for orders in the thousands the rounding of the unreduced product alone
+// costs some 1e-13 of phase. Used where the large-argument form replaces Steed's method below the
+// threshold 33 v^2, that is for x > max(1e6, 1000 v).
+template <class T>
+inline T large_x_j_reduced(T v, T x) {
+  constexpr T pi = 3.141592653589793;
+  const T mu = 4 * v * v;
+  const T d = 4 * x;
+  const T d2 = d * d;
+  T phi = (mu - 1) / (2 * d);
+  T dk = d * d2;  // D^3
+  phi += (mu - 1) * (mu - 25) / (6 * dk);
+  dk *= d2;  // D^5
+  phi += (mu - 1) * (mu * mu - 114 * mu + 1073) / (5 * dk);
+  dk *= d2;  // D^7
+  phi += (mu - 1) * (5 * mu * mu * mu - 1535 * mu * mu + 54703 * mu - 375733) / (14 * dk);
+  phi -= (std::fmod(T(0.5) * v, T(2)) + T(0.25)) * pi;
+  const T m = large_x_amplitude(v, x);
+  return m * (std::cos(x) * std::cos(phi) - std::sin(x) * std::sin(phi));
+}
+
 // Beyond this x Steed's first fraction would need a large part of its 10^8 steps.
 inline constexpr double steed_fraction_x_limit = 5e7;
 
@@ -177,6 +199,7 @@ jy_values<T> jy_general(T v, T x, int request) {
   if (!done) {
     T limit_j = large_x_j_threshold(v);
     const T direct_j = std::fmax(T(1e6), 1000 * v);
+    const bool below_threshold = x <= limit_j;
     if (direct_j < limit_j) limit_j = direct_j;
     T limit = T(large_x_y_threshold);
     if (request == want_j) limit = limit_j;
@@ -188,7 +211,7 @@ jy_values<T> jy_general(T v, T x, int request) {
         detail::bessel_forward_recurrence(u, x, n, prev, cur);
         Y = prev;
       }
-      if (request & want_j) J = large_x_j(v, x);
+      if (request & want_j) J = below_threshold ? detail::large_x_j_reduced(v, x) : large_x_j(v, x);
       done = true;
     } else if (x > T(detail::steed_fraction_x_limit)) {
       T prev = large_x_j(u, x);
