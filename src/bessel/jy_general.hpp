@@ -10,7 +10,8 @@
 //   x > limit                                    J: large_x_j at v; Y: large_x_y at u, u + 1, forward
 //   5e7 < x (and x > 5 v, as v <= 1e7 here)      both from the large-argument forms at u, u + 1 and the
 //                                                forward recurrence, which is stable for orders below x
-//                                                (its rounding grows with the n steps, about n eps);
+//                                                (its roundings add up like a random walk: 8 ulp
+//                                                after 6e4 steps at (60000.5, 5.5e7));
 //                                                Steed's first fraction would need about x > 5e7 of its
 //                                                10^8 steps
 //   otherwise                                    Steed: first fraction at v, backward recurrence to u,

@@ -199,6 +199,12 @@ def cyl_j_real_set():
     pts += [(200.5, 1.5e6), (200.5, 2.5e5), (2000.5, 1.2e8), (2000.5, 2.1e6), (2000.5, 1.9e6), (500.5, 5.1e5),
             (1e3 + 0.25, 1.01e6), (1e3 + 0.25, 2e7), (1500.5, 5.1e7), (1500.5, 1.6e6),
             (3000.5, 1e6), (1e4 + 0.5, 2e6), (2e4 + 0.5, 1e7)]
+    # The large-argument form across 1e6 < x <= 33 v^2 once x > max(1e6, 1000 v), phase term reduced.
+    pts += [(200.5, 1.1e6), (200.5, 1.3e6), (500.5, 1.2e6), (500.5, 8e6), (1000.25, 3e7), (3000.5, 3.1e6),
+            (3000.5, 1e8), (3000.5, 2.9e8), (1e4 + 0.5, 1.1e7), (1e4 + 0.5, 1e9), (3e4 + 0.5, 3.1e7),
+            (3e4 + 0.5, 1e10), (5e4 + 0.5, 6e7)]
+    # Beyond x = 5e7 below 1000 v: the large-argument forms at u, u + 1 and the forward recurrence.
+    pts += [(6e4 + 0.5, 5.5e7)]
     # Negative orders: Temme (x <= 2), Steed, Hankel, large-argument; half-integers and integers.
     for v in [-0.3, -0.5, -1.5, -2.5, -3.7, -10.5, -20.25, -25.5, -101.5, -200.0, -232.0, -201.0]:
         for x in [1e-5, 0.5, 1.999, 2.0, 5.5, 12.0, 50.0, 500.0, 2e4]:
