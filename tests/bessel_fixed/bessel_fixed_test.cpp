@@ -47,7 +47,7 @@ double fixed_bound(span<const double> a, double rational) {
 // The large-argument forms, in ulps of the amplitude M_v(x):
 // - the phase term (v/2 + 1/4) pi carries the rounding of pi and of the product, about 2|v| ulp: measured
 //   up to 0.89 (8 + 2|v|) (J_1741 at 5.3e7; 1.4e6 ulp for v = 1e6), 4.6 for |v| <= 3/2;
-// - Y at integral orders above 30 v: the four-term expansions leave a truncation error of about
+// - Y at integral orders v with x above 30 v: the four-term expansions leave a truncation error of about
 //   0.2 (v/x)^8 relative, measured 970 ulp at Y_10(304) where (v/x)^8 2^52 = 6.3e3.
 double large_x_bound(span<const double> a) {
   const double v = std::fabs(a[0]), x = a[1];
