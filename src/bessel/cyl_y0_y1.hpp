@@ -13,10 +13,14 @@
 // Special cases:
 //   cyl_y0: x < 0 (-inf included) domain error (EDOM, NaN); x = +-0 overflow (ERANGE, -infinity).
 //   cyl_y1: x <= 0, zero included, domain error (EDOM, NaN).
+//   cyl_y0 for subnormal x: the logarithm of x / x1 is taken as log x - log x1, the quotient being
+//   subnormal.
+//   cyl_y1 for x below about 3.5e-309: -infinity (the true value is beyond the range), no report here.
 //   Both: x = +inf gives 0 (the limit); NaN gives NaN without a report.
 #pragma once
 
 #include <cmath>
+#include <limits>
 
 #include "bessel/cyl_j0_j1.hpp"
 #include "bessel/fixed_order_large_x.hpp"
@@ -43,8 +47,10 @@ T cyl_y0(T x) {
     static constexpr eval_type x1_correction = 0.0029519662791675214;
     static constexpr eval_type x1 = 0.8935769662791675;
     const T t = x * x;
-    return rational_eval(P, Q, t) * ((x - x1_main) - x1_correction) * (x + x1) +
-           (2 * std::log(x / x1) * cyl_j0(x)) / pi;
+    // Below 2^-1022 x1 the quotient x / x1 is subnormal and loses digits: log x - log x1 instead.
+    const T q = x / x1;
+    const T log_q = q < std::numeric_limits<T>::min() ? std::log(x) - std::log(x1) : std::log(q);
+    return rational_eval(P, Q, t) * ((x - x1_main) - x1_correction) * (x + x1) + (2 * log_q * cyl_j0(x)) / pi;
   }
 
   if (x <= 5.5) {
@@ -100,8 +106,11 @@ T cyl_y1(T x) {
     static constexpr eval_type x1_correction = 0.001828826031017035;
     static constexpr eval_type x1 = 2.197141326031017;
     const T t = x * x;
-    return rational_eval(P, Q, t) * ((x - x1_main) - x1_correction) * (x + x1) / x +
-           (2 * std::log(x / x1) * cyl_j1(x)) / pi;
+    const T rational_part = rational_eval(P, Q, t) * ((x - x1_main) - x1_correction) * (x + x1) / x;
+    // Below about 3.5e-309 the -2/(pi x) behaviour overflows; the logarithmic part is then negligible, and
+    // for the smallest subnormals x / x1 underflows to 0, so that it would give log(0) * 0 = NaN.
+    if (std::isinf(rational_part)) return rational_part;
+    return rational_part + (2 * std::log(x / x1) * cyl_j1(x)) / pi;
   }
 
   if (x <= 8) {
