@@ -170,10 +170,7 @@ T cyl_y_int(int n, T x) {
     n = -n;
   }
   if (n == 0) return cyl_y0<Policy>(x);
-  // At the smallest subnormal x, Y1's -2/(pi x) overflows and its log(x / zero) term meets J1(x) = 0 as
-  // -inf * 0: a NaN there stands for Y1's -inf.
   T cur = cyl_y1<Policy>(x);
-  if (std::isnan(cur)) cur = -std::numeric_limits<T>::infinity();
   if (n == 1) {
     if (std::isinf(cur)) return -factor * Policy::template overflow_error<T>(function, nullptr);
     return factor * cur;

@@ -159,7 +159,7 @@ TEST(Bessel, OverflowAndUnderflow) {
       {"y", sy_of, 300, 1, -inf, ERANGE},
       {"y", sy_of, 1, 4e-308, -inf, ERANGE},     // below twice the smallest normal value
       {"y", sy_of, 0, 5e-309, -inf, ERANGE},     // -cos(x)/x itself overflows
-      {"Y", y_of, 1, 5e-324, -inf, ERANGE},      // not the NaN of -inf * 0 in Y1's logarithmic term
+      {"Y", y_of, 1, 5e-324, -inf, ERANGE},      // -2/(pi x) beyond the range at the smallest x
       {"Y", y_of, -1, 5e-324, inf, ERANGE},
       {"Y", y_of, 7, 5e-324, -inf, ERANGE},
       {"J", j_of, -128.5, 5e-324, inf, ERANGE},  // x/2 would round to 0 in Temme's series
