@@ -92,6 +92,8 @@ TEST(LibraryBoundary, NormalCallsAllocateNothing) {
     const double x = 0.37 * n - 20;
     sink += zarvo_laguerre(n, x) + zarvo_assoc_laguerre(n, n % 7, x) + zarvo_hermite(n, x);
     sink += zarvo_hermite(n + 3, -1e120);  // overflow path: reported through errno only
+    sink += zarvo_cyl_bessel_j(0.5 * n - 7.25, 0.9 * n + 0.1) + zarvo_cyl_neumann(n % 41, 0.9 * n + 0.1);
+    sink += zarvo_sph_bessel(n, x * x) + zarvo_sph_neumann(n, 0.01 * n + 1e-3);  // the latter overflows
   }
   EXPECT_EQ(allocations - before, 0u);
   EXPECT_NE(sink, 0);

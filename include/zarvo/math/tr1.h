@@ -19,6 +19,13 @@
  * orders beyond the 32-bit range give the values their size implies: for nu far above x, K overflows
  * and I underflows (ERANGE).
  *
+ * The Bessel functions (zarvo_cyl_bessel_j, zarvo_cyl_neumann, zarvo_sph_bessel, zarvo_sph_neumann)
+ * return NaN at once for a NaN order or argument, errno untouched, and 0 (their limit) for x = +inf.
+ * A value that underflows to 0 sets ERANGE. Their cost is bounded for every order: orders of magnitude
+ * above 1e7 give J = 0 and Y = -inf (ERANGE) where x is far enough below the order for that to be
+ * certain, the large-argument forms where x > 33 nu^2, and NaN with EDOM in between (x close to or
+ * moderately above such an order), which no method of the library reaches at bounded cost.
+ *
  * The functions keep no state and may be called from several threads at once.
  */
 #ifndef ZARVO_MATH_TR1_H
@@ -50,8 +57,13 @@ ZARVO_TR1_API double zarvo_comp_ellint_2(double k);
 ZARVO_TR1_API double zarvo_comp_ellint_3(double k, double nu);
 /* Modified Bessel function of the first kind I_nu(x); x < 0 only for integral nu. */
 ZARVO_TR1_API double zarvo_cyl_bessel_i(double nu, double x);
+/* Bessel function of the first kind J_nu(x). x < 0 needs an integral nu; x = 0 with a negative
+   non-integral nu is EDOM. */
+ZARVO_TR1_API double zarvo_cyl_bessel_j(double nu, double x);
 /* Modified Bessel function of the second kind K_nu(x), x > 0 (+infinity at x = 0 for integral nu). */
 ZARVO_TR1_API double zarvo_cyl_bessel_k(double nu, double x);
+/* Bessel function of the second kind (Neumann function) Y_nu(x), x > 0 (Y_0(0) = -inf with ERANGE). */
+ZARVO_TR1_API double zarvo_cyl_neumann(double nu, double x);
 /* Incomplete elliptic integral of the first kind F(phi, k) = int_0^phi dt / sqrt(1 - k^2 sin^2 t), |k| <= 1. */
 ZARVO_TR1_API double zarvo_ellint_1(double k, double phi);
 /* Incomplete elliptic integral of the second kind E(phi, k) = int_0^phi sqrt(1 - k^2 sin^2 t) dt. */
@@ -69,8 +81,13 @@ ZARVO_TR1_API double zarvo_laguerre(unsigned int n, double x);
 ZARVO_TR1_API double zarvo_legendre(unsigned int l, double x);
 /* Riemann zeta function zeta(x). */
 ZARVO_TR1_API double zarvo_riemann_zeta(double x);
+/* Spherical Bessel function of the first kind j_n(x), x >= 0. */
+ZARVO_TR1_API double zarvo_sph_bessel(unsigned int n, double x);
 /* Spherical associated Legendre function Y_l^m(theta, 0); for odd m its sign follows sin(theta). */
 ZARVO_TR1_API double zarvo_sph_legendre(unsigned int l, unsigned int m, double theta);
+/* Spherical Bessel function of the second kind (spherical Neumann function) y_n(x), x >= 0
+   (y_n(0) = -inf with ERANGE). */
+ZARVO_TR1_API double zarvo_sph_neumann(unsigned int n, double x);
 
 #ifdef __cplusplus
 }

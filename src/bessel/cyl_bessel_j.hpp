@@ -1,0 +1,235 @@
+// Bessel functions of the first and second kind, J_v(x) and Y_v(x), of real order: the entry logic of
+// cyl_bessel_j and cyl_neumann, the integer-order recurrences and the real-order routines.
+//
+// cyl_bessel_j(v, x):
+//   v integral, |v| < 200     cyl_j_int: J0, J1 directly; |x| > 33 max(3, n^2) large_x_j; |x| > n the
+//                             forward recurrence from J0, J1; |x| <= n Steed's first fraction and the
+//                             backward recurrence, normalised by J0, or by J1 where |J0| < |J1|/2 (next
+//                             to a zero of J0 the J0 proxy has cancelled; the proxies decide); a proxy that overflows means
+//                             J_n < 2^-1535: 0 (underflow)
+//   otherwise                 cyl_j_real: v >= 0 and (x < 5 or v > x^2/4) the power series, else the
+//                             general engine (which reflects negative orders itself)
+// cyl_neumann(v, x):
+//   v not integral            cyl_y_real: the general engine for Y
+//   v integral, x > 304, x > 5|v|: x > 100|v| large_x_y at |v| (its truncation, about 0.2 (v/x)^8, is
+//                             below binary64 there; at 30|v| it is still 3e-13), else large_x_y at 0 and 1
+//                             and the forward recurrence
+//   otherwise                 cyl_y_int: the forward recurrence from Y0, Y1
+//   Forward recurrences keep an infinite term for every later order and give the signed infinity
+//   (ERANGE); (2k/x) Y_k is formed where 2k Y_k alone would overflow.
+// Orders of magnitude above 1e7 (including those beyond the int range and the infinities) take the
+// bounded methods of jy_huge_order.hpp.
+//
+// Special cases, in the order they are tested:
+//   NaN order or argument                 NaN, errno untouched
+//   J, x < 0: integral v                  J_v(-x) = (-1)^v J_v(x); non-integral v: EDOM, NaN
+//   J, x = 0                              1 for v = 0; 0 for v > 0 and every integral v; EDOM, NaN for a
+//                                         negative non-integral v (J is unbounded there)
+//   J, Y, x = +inf                        0, the limit
+//   Y, x = 0, v = 0                       ERANGE, -inf; Y, x <= 0 otherwise: EDOM, NaN
+//   a result that underflows to 0         ERANGE, 0; one that overflows: ERANGE, the signed infinity
+//   |v| > 1e7 between the underflow and the large-argument regions: EDOM, NaN (see jy_huge_order.hpp)
+#pragma once
+
+#include <cmath>
+#include <limits>
+
+#include "bessel/cyl_j0_j1.hpp"
+#include "bessel/cyl_y0_y1.hpp"
+#include "bessel/j_power_series.hpp"
+#include "bessel/jy_general.hpp"
+#include "bessel/jy_huge_order.hpp"
+#include "bessel/large_x_asymptotic.hpp"
+#include "bessel/steed_cf.hpp"
+#include "core/rounding.hpp"
+#include "policies/policies.hpp"
+
+namespace zarvo::math {
+
+namespace detail {
+inline constexpr const char* cyl_bessel_j_literal = "zarvo::math::cyl_bessel_j<%1%>(%1%,%1%)";
+inline constexpr const char* cyl_neumann_literal = "zarvo::math::cyl_neumann<%1%>(%1%,%1%)";
+
+// v is an odd integer (v integral; exact for every magnitude).
+template <class T>
+inline bool is_odd_integer(T v) {
+  return std::fmod(v, T(2)) != 0;
+}
+
+// A result of the huge-order methods: unknown values are EDOM and NaN, infinities ERANGE, zeros an
+// underflow.
+template <class Policy, class T>
+inline T huge_order_result(T value, bool known, const char* function, T v) {
+  if (!known)
+    return Policy::domain_error(function, "Order %1% is too large for the argument to be evaluated.", v);
+  if (std::isinf(value)) {
+    const T r = Policy::template overflow_error<T>(function, nullptr);
+    return value < 0 ? -r : r;
+  }
+  if (value == 0) return Policy::template underflow_error<T>(function, nullptr);
+  return value;
+}
+}  // namespace detail
+
+template <class Policy, class T>
+T cyl_j_int(int n, T x) {
+  constexpr T tiny = T(detail::bessel_tiny);
+  T factor = 1;
+  if (n < 0) {
+    if (n & 1) factor = -1;
+    n = -n;
+  }
+  if (n == 0) return factor * cyl_j0(x);
+  if (n == 1) return factor * cyl_j1(x);
+  if (x == 0) return T(0);
+  const T nn = T(n);
+  const T ax = std::fabs(x);
+  if (ax > large_x_j_threshold(nn)) {
+    T r = factor * large_x_j(nn, ax);
+    if (x < 0 && (n & 1)) r = -r;
+    return r;
+  }
+  if (ax > nn) {
+    T prev = cyl_j0(x);
+    T cur = cyl_j1(x);
+    for (int k = 1; k < n; ++k) {
+      const T next = 2 * T(k) * cur / x - prev;
+      prev = cur;
+      cur = next;
+    }
+    return factor * cur;
+  }
+  const cf_ratio<T> cf = cf_j_ratio<Policy>(nn, x);
+  T prev = cf.fv * tiny;
+  T cur = tiny;
+  for (int k = n; k >= 1; --k) {
+    const T next = 2 * T(k) * cur / x - prev;
+    prev = cur;
+    cur = next;
+    // The proxy of J_k is J_k / J_n times 2^-511; past the range J_n is below every subnormal.
+    if (!std::isfinite(cur)) return T(0);
+  }
+  // cur and prev are the proxies of J0 and J1 on one scale, so their ratio tells which of the two is
+  // the larger without evaluating both.
+  if (std::fabs(cur) < std::fabs(prev) / 2) return factor * cyl_j1(x) * tiny / prev;
+  return factor * cyl_j0(x) * tiny / cur;
+}
+
+template <class Policy, class T>
+T cyl_j_real(T v, T x) {
+  constexpr const char* function = detail::cyl_bessel_j_literal;
+  if (std::isnan(v) || std::isnan(x)) return v + x;
+  if (x < 0) {
+    if (std::floor(v) == v) {
+      const T r = cyl_j_real<Policy>(v, -x);
+      return detail::is_odd_integer(v) ? -r : r;
+    }
+    return Policy::domain_error(function, "Got x = %1%, but the order is not an integer: x must be >= 0.", x);
+  }
+  if (x == 0) {
+    if (v == 0) return T(1);
+    if (v > 0 || std::floor(v) == v) return T(0);
+    return Policy::domain_error(function, "Got x = 0 with the negative non-integral order %1%.", v);
+  }
+  if (x == std::numeric_limits<T>::infinity()) return T(0);
+  if (!(std::fabs(v) <= T(recurrence_order_limit))) {
+    const huge_order_values<T> h = jy_huge_order(v, x);
+    return detail::huge_order_result<Policy>(h.j, h.j_known, function, v);
+  }
+  T r;
+  if (v < 0)
+    r = jy_general<Policy>(v, x, want_j).j;
+  else if (x < 5 || v > x * x / 4)
+    r = j_power_series<Policy>(v, x);
+  else
+    r = jy_general<Policy>(v, x, want_j).j;
+  if (r == 0) return Policy::template underflow_error<T>(function, nullptr);
+  return r;
+}
+
+template <class Policy, class T>
+T cyl_bessel_j(T v, T x) {
+  if (std::isnan(v) || std::isnan(x)) return v + x;
+  if (std::floor(v) == v && std::fabs(v) < 200) {
+    const T r = cyl_j_int<Policy>(int(v), x);
+    if (r == 0 && x != 0 && std::isfinite(x))
+      return Policy::template underflow_error<T>(detail::cyl_bessel_j_literal, nullptr);
+    return r;
+  }
+  return cyl_j_real<Policy>(v, x);
+}
+
+template <class Policy, class T>
+T cyl_y_int(int n, T x) {
+  constexpr const char* function = detail::cyl_neumann_literal;
+  if (x == 0 && n == 0) return -Policy::template overflow_error<T>(function, nullptr);
+  if (x <= 0) return Policy::domain_error(function, "Got x = %1%, but x must be > 0.", x);
+  T factor = 1;
+  if (n < 0) {
+    if (n & 1) factor = -1;
+    n = -n;
+  }
+  if (n == 0) return cyl_y0<Policy>(x);
+  T cur = cyl_y1<Policy>(x);
+  if (n == 1) {
+    if (std::isinf(cur)) return -factor * Policy::template overflow_error<T>(function, nullptr);
+    return factor * cur;
+  }
+  T prev = cyl_y0<Policy>(x);
+  detail::bessel_forward_recurrence(T(0), x, unsigned(n - 1), prev, cur);
+  const T r = factor * cur;
+  if (std::isinf(r)) {
+    const T o = Policy::template overflow_error<T>(function, nullptr);
+    return r < 0 ? -o : o;
+  }
+  return r;
+}
+
+template <class Policy, class T>
+T cyl_y_real(T v, T x) {
+  constexpr const char* function = detail::cyl_neumann_literal;
+  if (std::isnan(v) || std::isnan(x)) return v + x;
+  if (x <= 0) return Policy::domain_error(function, "Got x = %1%, but x must be > 0.", x);
+  if (x == std::numeric_limits<T>::infinity()) return T(0);
+  if (!(std::fabs(v) <= T(recurrence_order_limit))) {
+    const huge_order_values<T> h = jy_huge_order(v, x);
+    return detail::huge_order_result<Policy>(h.y, h.y_known, function, v);
+  }
+  const T y = jy_general<Policy>(v, x, want_y).y;
+  if (std::isnan(y)) return -Policy::template overflow_error<T>(function, nullptr);
+  if (std::isinf(y)) {
+    const T o = Policy::template overflow_error<T>(function, nullptr);
+    return y < 0 ? -o : o;
+  }
+  return y;
+}
+
+template <class Policy, class T>
+T cyl_neumann(T v, T x) {
+  constexpr const char* function = detail::cyl_neumann_literal;
+  if (std::isnan(v) || std::isnan(x)) return v + x;
+  if (std::floor(v) != v) return cyl_y_real<Policy>(v, x);
+  const T av = std::fabs(v);
+  if (!(av <= T(recurrence_order_limit))) {
+    if (x <= 0) return Policy::domain_error(function, "Got x = %1%, but x must be > 0.", x);
+    if (x == std::numeric_limits<T>::infinity()) return T(0);
+    const huge_order_values<T> h = jy_huge_order(v, x);
+    return detail::huge_order_result<Policy>(h.y, h.y_known, function, v);
+  }
+  if (x > T(large_x_y_threshold) && x > 5 * av) {
+    T y;
+    if (x > 100 * av) {
+      y = large_x_y(av, x);
+    } else {
+      T prev = large_x_y(T(0), x);
+      T cur = large_x_y(T(1), x);
+      detail::bessel_forward_recurrence(T(0), x, unsigned(av) - 1, prev, cur);
+      y = cur;
+    }
+    if (v < 0 && detail::is_odd_integer(v)) y = -y;
+    return y;
+  }
+  return cyl_y_int<Policy>(itrunc<Policy>(v), x);
+}
+
+}  // namespace zarvo::math

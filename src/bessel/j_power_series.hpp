@@ -1,0 +1,168 @@
+// The ascending power series of the Bessel function of the first kind,
+//   J_v(x) = sum_k (-x^2/4)^k (x/2)^v / (k! Gamma(v + k + 1)),   v >= 0, x > 0,
+// and the first term (x/2)^v / Gamma(v + d) that it shares with the spherical series (d = 3/2).
+//
+// First term: (x/2)^v / tgamma(v + d) where both factors are normal numbers (v + d < 170, x/2 exact and
+// the power neither overflows nor falls below the normal range). Elsewhere the two factors are kept apart from
+// their binary exponents, so that neither the power (large v with x/2 > 1, or x so small that x/2 is
+// inexact) nor Gamma (which overflows beyond 171.6) spoils a term that is itself representable:
+//   (x/2)^v  as pow(x/2, v/2^j) squared j times, 2^j the smallest power of two that keeps the first power
+//            in range (v/2^j is exact, so only j + 1 roundings enter); for x below 2^-1021, where x/2
+//            would round, from x 2^64 as (x 2^63)^v 2^(-64 v), with 64 v exact;
+//   Gamma    tgamma(w) for w <= 170, else Gamma(w - m) (w - m)(w - m + 1)...(w - 1) with w - m in
+//            (169, 170], the product rescaled as it grows.
+// A first term estimated (Stirling) below e^-760 is 0 (J underflows); that estimate also bounds the
+// product above to a few hundred factors, since a representable term needs x below about 2 sqrt(v) + 5.
+//
+// Series: term k is term k-1 times -(x/2)^2 / (k (k + v)), summed by series_sum with tolerance eps and the
+// budget iteration_limit (exhausted: evaluation error, EDOM, the sum so far). With the exponent kept
+// apart the sum runs on the mantissa of the first term and is scaled by its power of two at the end.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "core/evaluation.hpp"
+#include "core/gamma.hpp"
+#include "policies/checked_narrowing.hpp"
+#include "policies/policies.hpp"
+
+namespace zarvo::math {
+
+namespace detail {
+
+inline constexpr const char* j_power_series_literal = "zarvo::math::bessel_j_small_z_series<%1%>(%1%,%1%)";
+
+// A value kept as mantissa * 2^exponent.
+template <class T>
+struct scaled_value {
+  T mantissa;
+  std::int64_t exponent;
+};
+
+// log Gamma(w) for w >= 1/2 to within 0.02, by Stirling's series to its 1/(12w) term: enough to tell a
+// term that underflows from one that does not, with the margin used below.
+template <class T>
+inline T log_gamma_estimate(T w) {
+  return (w - T(0.5)) * std::log(w) - w + T(0.9189385332046727) + 1 / (12 * w);
+}
+
+// mantissa * 2^exponent as a value (beyond 2^+-100000 every non-zero mantissa is out of range).
+template <class T>
+inline T scaled_to_value(T mantissa, std::int64_t exponent) {
+  if (exponent > 100000) exponent = 100000;
+  if (exponent < -100000) exponent = -100000;
+  return std::ldexp(mantissa, int(exponent));
+}
+
+template <class T>
+inline scaled_value<T> make_scaled(T v) {
+  int e = 0;
+  const T m = std::frexp(v, &e);
+  return {m, e};
+}
+
+template <class T>
+inline scaled_value<T> scaled_product(scaled_value<T> a, scaled_value<T> b) {
+  scaled_value<T> r = make_scaled(a.mantissa * b.mantissa);
+  r.exponent += a.exponent + b.exponent;
+  return r;
+}
+
+// (x/2)^v as mantissa and exponent, v >= 0, x > 0 finite.
+template <class T>
+inline scaled_value<T> half_x_power_scaled(T v, T x) {
+  std::int64_t extra = 0;  // an exact power of two taken out of the base
+  T base;
+  T shift = 0;  // (x/2)^v = base^v * 2^shift
+  if (x < T(0x1p-1021)) {
+    base = x * T(0x1p63);  // x 2^64 / 2, exact
+    shift = -64 * v;
+  } else {
+    base = x / 2;
+  }
+  // Split v so that pow(base, v / 2^j) is a normal number.
+  const T lb = std::fabs(std::log2(base));
+  int j = 0;
+  while (lb * (v / T(std::int64_t(1) << j)) > 1000 && j < 20) ++j;
+  scaled_value<T> r = make_scaled(std::pow(base, v / T(std::int64_t(1) << j)));
+  for (int i = 0; i < j; ++i) r = scaled_product(r, r);
+  if (shift != 0) {
+    const T ip = std::floor(shift);
+    extra = std::int64_t(ip);
+    scaled_value<T> f = make_scaled(std::exp2(shift - ip));
+    r = scaled_product(r, f);
+  }
+  r.exponent += extra;
+  return r;
+}
+
+// Gamma(w) as mantissa and exponent, w > 0; w above 170 by the product down to (169, 170].
+template <class Policy, class T>
+inline scaled_value<T> gamma_scaled(T w) {
+  if (w <= 170) return make_scaled(checked_narrowing<Policy>(tgamma<Policy>(w), tgamma_literal));
+  const T m = std::ceil(w - 170);
+  T z = w - m;  // in (169, 170]
+  scaled_value<T> r = make_scaled(tgamma<Policy>(z));
+  T acc = 1;
+  for (T i = 0; i < m; ++i) {
+    acc *= z;
+    z += 1;
+    if (acc > T(0x1p900)) {
+      r = scaled_product(r, make_scaled(acc));
+      acc = 1;
+    }
+  }
+  return scaled_product(r, make_scaled(acc));
+}
+
+// (x/2)^v / Gamma(v + d) with its exponent apart; a mantissa of 0 means the term underflows.
+template <class Policy, class T>
+inline scaled_value<T> series_first_term_scaled(T v, T x, T d) {
+  const T estimate = v * (std::log(x) - T(0.6931471805599453)) - detail::log_gamma_estimate(v + d);
+  if (estimate < -760) return {T(0), 0};
+  // Not reached from the series regions (a representable term there has v below about 500); the
+  // estimate keeps the Gamma product bounded for any other caller.
+  if (v + d > 100000) return make_scaled(std::exp(estimate));
+  const scaled_value<T> p = half_x_power_scaled(v, x);
+  const scaled_value<T> g = gamma_scaled<Policy>(v + d);
+  scaled_value<T> r = make_scaled(p.mantissa / g.mantissa);
+  r.exponent += p.exponent - g.exponent;
+  return r;
+}
+
+// (x/2)^v / Gamma(v + d): the plain quotient where both factors are normal, else kept apart.
+template <class Policy, class T>
+inline scaled_value<T> series_first_term(T v, T x, T d) {
+  if (v + d < 170 && x >= T(0x1p-1021)) {
+    const T power = std::pow(x / 2, v);
+    if (std::isfinite(power) && power >= std::numeric_limits<T>::min())
+      return {power / checked_narrowing<Policy>(tgamma<Policy>(v + d), tgamma_literal), 0};
+  }
+  return series_first_term_scaled<Policy>(v, x, d);
+}
+
+}  // namespace detail
+
+template <class Policy, class T>
+T j_power_series(T v, T x) {
+  constexpr T eps = std::numeric_limits<T>::epsilon();
+  const detail::scaled_value<T> first = detail::series_first_term<Policy>(v, x, T(1));
+  if (first.mantissa == 0) return T(0);
+  const T mult = -((x / 2) * (x / 2));
+  T term = first.mantissa;
+  std::uint64_t k = 0;
+  auto next = [&] {
+    ++k;
+    term *= mult / (T(k) * (T(k) + v));
+    return term;
+  };
+  std::uint64_t budget = iteration_limit;
+  T sum = series_sum(next, eps, budget, first.mantissa);
+  if (budget >= iteration_limit)
+    sum = Policy::evaluation_error(detail::j_power_series_literal, "Series evaluation exceeded %1% iterations.", sum);
+  return first.exponent == 0 ? sum : detail::scaled_to_value(sum, first.exponent);
+}
+
+}  // namespace zarvo::math

@@ -1,0 +1,281 @@
+// J_v(x) and Y_v(x) for real order v of either sign and x > 0: the general-order engine.
+//
+// The order is split as v = n + u, n = round(v) (halves away from zero), -1/2 <= u < 1/2, and the method
+// chosen by x (the first matching row decides):
+//   8 < x < 1000, Hankel's expansion converges   J and Y from its P and Q, phase reduced mod 2 pi
+//   x <= 2                                       Y: Temme's series at u, u + 1, forward recurrence to v;
+//                                                J: Steed's first fraction at v and the Wronskian, or the
+//                                                power series when Y_{v+1} overflowed (the Wronskian has
+//                                                no digits left then)
+//   x > limit                                    J: large_x_j at v; Y: large_x_y at u, u + 1, forward
+//   5e7 < x (and x > 5 v, as v <= 1e7 here)      both from the large-argument forms at u, u + 1 and the
+//                                                forward recurrence, which is stable for orders below x
+//                                                (its roundings add up like a random walk: 8 ulp
+//                                                after 6e4 steps at (60000.5, 5.5e7));
+//                                                Steed's first fraction would need about x > 5e7 of its
+//                                                10^8 steps
+//   otherwise                                    Steed: first fraction at v, backward recurrence to u,
+//                                                complex fraction at u, Wronskian; Y forward from u
+// limit: J alone 33 max(3, v^2), lowered to max(1e6, 1000 v) where that is smaller (there the
+// large-argument form is already exact to binary64 and Steed would need about x steps; below 33 v^2 it
+// is taken with its phase term reduced exactly); Y alone 304; both the larger of the two.
+// Overflow: a forward recurrence keeps an infinite term for every later order (the values grow without
+// bound past it; inf - inf would be NaN), and forms (2(u + k)/x) Y_k where 2(u + k) Y_k alone overflows.
+// Steed's backward recurrence that overflows means J_v < 2^-1535: J = 0 and Y = -inf.
+// Negative orders: J_-v = cos(pi v) J_v - sin(pi v) Y_v, Y_-v = sin(pi v) J_v + cos(pi v) Y_v with both
+// computed at |v|; the cosine is exactly 0 at the half-integers (z = -1/2 included) and a term whose
+// factor is exactly 0 is dropped, so that it cannot bring in 0 * inf or a rounding residue of Y.
+// Callers pass x > 0 (not NaN) and |v| <= 1e7; every loop is bounded by n, by x or by its budget.
+#pragma once
+
+#include <cmath>
+#include <limits>
+
+#include "bessel/j_power_series.hpp"
+#include "bessel/large_x_asymptotic.hpp"
+#include "bessel/steed_cf.hpp"
+#include "bessel/temme_jy.hpp"
+#include "core/rounding.hpp"
+#include "core/sin_pi.hpp"
+#include "policies/policies.hpp"
+
+namespace zarvo::math {
+
+inline constexpr int want_j = 1;
+inline constexpr int want_y = 2;
+
+template <class T>
+struct jy_values {
+  T j;
+  T y;
+};
+
+template <class T>
+struct hankel_result {
+  T p;
+  T q;
+  bool converged;
+};
+
+// Hankel's asymptotic P and Q, summed while the terms shrink by at least a half per step.
+template <class T>
+hankel_result<T> hankel_expansion(T v, T x) {
+  constexpr T tolerance = 2 * std::numeric_limits<T>::epsilon();
+  T P = 1;
+  T Q = 0;
+  T k = 1;
+  const T z8 = 8 * x;
+  T sq = 1;
+  const T mu = 4 * v * v;
+  T term = 1;
+  bool converged;
+  do {
+    term *= (mu - sq * sq) / (k * z8);
+    Q += term;
+    k += 1;
+    sq += 2;
+    const T m = (sq * sq - mu) / (k * z8);
+    converged = std::fabs(m) < T(0.5);
+    term *= m;
+    P += term;
+    k += 1;
+    sq += 2;
+  } while (std::fabs(term) > tolerance * P && converged);
+  return {P, Q, converged};
+}
+
+// cos(pi z) for -1/2 <= z < 3/2: exactly 0 at 1/2 and 3/2, exactly +-1 at 0 and 1.
+template <class Policy, class T>
+T cos_pi_x(T z) {
+  constexpr T pi = 3.141592653589793;
+  if (z < T(0.5)) return std::cos(pi * z);
+  bool invert = false;
+  const T f = std::floor(z);
+  if (itrunc<Policy>(f) & 1) invert = !invert;
+  T r = z - f;
+  if (r > T(0.5)) {
+    r = 1 - r;
+    invert = !invert;
+  }
+  if (r == T(0.5)) return T(0);
+  const T c = std::cos(pi * r);
+  return invert ? -c : c;
+}
+
+namespace detail {
+
+// The Y forward recurrence Y_{u+k+1} = 2(u + k) Y_{u+k}/x - Y_{u+k-1}, k = 1..n, from prev = Y_u and
+// cur = Y_{u+1}; leaves prev = Y_{u+n}, cur = Y_{u+n+1}. Also serves J for orders below x.
+template <class T>
+inline void bessel_forward_recurrence(T u, T x, unsigned n, T& prev, T& cur) {
+  for (unsigned k = 1; k <= n; ++k) {
+    const T c = 2 * (u + T(k));
+    T scaled = c * cur / x;
+    if (!std::isfinite(scaled) && std::isfinite(cur)) scaled = (c / x) * cur;
+    const T next = scaled - prev;
+    prev = cur;
+    cur = next;
+    if (!std::isfinite(cur)) {
+      // Every later term grows past this one with its sign.
+      if (k < n) prev = cur;
+      break;
+    }
+  }
+}
+
+// large_x_j with the phase term (v/2 + 1/4) pi reduced modulo 2 pi before it is rounded (v/2 and its
+// remainder mod 2 are exact): for orders in the thousands the rounding of the unreduced product alone
+// costs some 1e-13 of phase. Used where the large-argument form replaces Steed's method below the
+// threshold 33 v^2, that is for x > max(1e6, 1000 v).
+template <class T>
+inline T large_x_j_reduced(T v, T x) {
+  constexpr T pi = 3.141592653589793;
+  const T mu = 4 * v * v;
+  const T d = 4 * x;
+  const T d2 = d * d;
+  T phi = (mu - 1) / (2 * d);
+  T dk = d * d2;  // D^3
+  phi += (mu - 1) * (mu - 25) / (6 * dk);
+  dk *= d2;  // D^5
+  phi += (mu - 1) * (mu * mu - 114 * mu + 1073) / (5 * dk);
+  dk *= d2;  // D^7
+  phi += (mu - 1) * (5 * mu * mu * mu - 1535 * mu * mu + 54703 * mu - 375733) / (14 * dk);
+  phi -= (std::fmod(T(0.5) * v, T(2)) + T(0.25)) * pi;
+  const T m = large_x_amplitude(v, x);
+  return m * (std::cos(x) * std::cos(phi) - std::sin(x) * std::sin(phi));
+}
+
+// Beyond this x Steed's first fraction would need a large part of its 10^8 steps.
+inline constexpr double steed_fraction_x_limit = 5e7;
+
+}  // namespace detail
+
+template <class Policy, class T>
+jy_values<T> jy_general(T v, T x, int request) {
+  constexpr T pi = 3.141592653589793;
+  constexpr T tiny = T(detail::bessel_tiny);
+  constexpr T nan = std::numeric_limits<T>::quiet_NaN();
+  constexpr T inf = std::numeric_limits<T>::infinity();
+  bool reflect = false;
+  if (v < 0) {
+    reflect = true;
+    v = -v;
+    request = want_j | want_y;
+  }
+  const unsigned n = unsigned(round_to_int<Policy>(v));
+  const T u = v - T(n);
+  const T W = 2 / (pi * x);
+  T J = nan;
+  T Y = nan;
+
+  bool done = false;
+  if (x > 8 && x < 1000) {
+    const hankel_result<T> h = hankel_expansion(v, x);
+    if (h.converged) {
+      const T chi = x - std::fmod(v / 2 + T(0.25), T(2)) * pi;
+      const T sw = std::sqrt(W);
+      const T cc = std::cos(chi);
+      const T sc = std::sin(chi);
+      J = sw * (h.p * cc - h.q * sc);
+      Y = sw * (h.p * sc + h.q * cc);
+      done = true;
+    }
+  }
+  if (!done && x <= 2) {
+    const y_pair<T> t = temme_y_pair<Policy>(u, x);
+    T prev = t.y_u;
+    T cur = t.y_u1;
+    detail::bessel_forward_recurrence(u, x, n, prev, cur);
+    Y = prev;
+    if (request & want_j) {
+      if (!std::isfinite(cur)) {
+        J = j_power_series<Policy>(v, x);
+      } else {
+        const cf_ratio<T> cf = cf_j_ratio<Policy>(v, x);
+        J = W / (Y * cf.fv - cur);
+      }
+    }
+    done = true;
+  }
+  if (!done) {
+    T limit_j = large_x_j_threshold(v);
+    const T direct_j = std::fmax(T(1e6), 1000 * v);
+    const bool below_threshold = x <= limit_j;
+    if (direct_j < limit_j) limit_j = direct_j;
+    T limit = T(large_x_y_threshold);
+    if (request == want_j) limit = limit_j;
+    if (request == (want_j | want_y)) limit = std::fmax(limit_j, T(large_x_y_threshold));
+    if (x > limit) {
+      if (request & want_y) {
+        T prev = large_x_y(u, x);
+        T cur = large_x_y(u + 1, x);
+        detail::bessel_forward_recurrence(u, x, n, prev, cur);
+        Y = prev;
+      }
+      if (request & want_j) J = below_threshold ? detail::large_x_j_reduced(v, x) : large_x_j(v, x);
+      done = true;
+    } else if (x > T(detail::steed_fraction_x_limit)) {
+      T prev = large_x_j(u, x);
+      T cur = large_x_j(u + 1, x);
+      detail::bessel_forward_recurrence(u, x, n, prev, cur);
+      J = prev;
+      if (request & want_y) {
+        prev = large_x_y(u, x);
+        cur = large_x_y(u + 1, x);
+        detail::bessel_forward_recurrence(u, x, n, prev, cur);
+        Y = prev;
+      }
+      done = true;
+    }
+  }
+  if (!done) {
+    // Steed's method.
+    const cf_ratio<T> cf = cf_j_ratio<Policy>(v, x);
+    T prev = cf.fv * cf.s * tiny;
+    T cur = cf.s * tiny;
+    bool overflowed = false;
+    for (unsigned k = n; k >= 1; --k) {
+      const T next = 2 * (u + T(k)) * cur / x - prev;
+      prev = cur;
+      cur = next;
+      if (!std::isfinite(cur)) {
+        overflowed = true;
+        break;
+      }
+    }
+    if (overflowed) {
+      // J_u / J_v > 2^1535: J_v is below every subnormal and |Y_v| >= 2/(pi x J_{v-1}) far beyond the
+      // range; Y is negative for orders above x.
+      J = 0;
+      Y = -inf;
+    } else {
+      const T ratio = cf.s * tiny / cur;
+      const T fu = prev / cur;
+      const pq_pair<T> pq = cf_complex_pq<Policy>(u, x);
+      const T t = u / x - fu;
+      const T gamma = (pq.p - t) / pq.q;
+      const T sgn = cur == 0 ? T(0) : (std::signbit(cur) ? T(-1) : T(1));
+      const T Ju = sgn * std::sqrt(W / (pq.q + gamma * (pq.p - t)));
+      J = Ju * ratio;
+      if (request & want_y) {
+        T Yprev = gamma * Ju;
+        T Ycur = Yprev * (u / x - pq.p - pq.q / gamma);
+        detail::bessel_forward_recurrence(u, x, n, Yprev, Ycur);
+        Y = Yprev;
+      }
+    }
+  }
+
+  if (reflect) {
+    const T z = u + T(n & 1u);
+    T cz = cos_pi_x<Policy>(z);
+    const T sz = sin_pi_x<Policy>(z);
+    if (z == T(-0.5)) cz = 0;
+    const T j_out = (cz == 0 ? T(0) : cz * J) - (sz == 0 ? T(0) : sz * Y);
+    const T y_out = (sz == 0 ? T(0) : sz * J) + (cz == 0 ? T(0) : cz * Y);
+    return {j_out, y_out};
+  }
+  return {J, Y};
+}
+
+}  // namespace zarvo::math

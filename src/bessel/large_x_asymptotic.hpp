@@ -1,0 +1,100 @@
+// J_v(x) and Y_v(x) for x large against the order, from the amplitude-phase form J = M cos(theta),
+// Y = M sin(theta), with M and the phase offset phi = theta - x from their asymptotic expansions in 1/x
+// (four terms each; mu = 4 v^2):
+//   M^2 = (2 / (pi x)) (1 + (mu - 1)/(2T) + 3(mu - 1)(mu - 9)/(8T^2) + 15(mu - 1)(mu - 9)(mu - 25)/(48T^3)),
+//         T = 4x^2;
+//   phi = (mu - 1)/(2D) - (v/2 + 1/4) pi + (mu - 1)(mu - 25)/(6D^3) + (mu - 1)(mu^2 - 114mu + 1073)/(5D^5)
+//         + (mu - 1)(5mu^3 - 1535mu^2 + 54703mu - 375733)/(14D^7),   D = 4x.
+// x + phi is never formed: cos and sin are taken of x and of phi apart, so a large x loses nothing to the
+// addition. The callers use these forms beyond the thresholds below (x > large_x_j_threshold(v) for J,
+// x > large_x_y_threshold for Y, each with the caller's further conditions); all comparisons are strict.
+//
+// Where a term's numerator and its power of T or D both overflow (orders above about 1e38 with x beyond
+// about 1e76), the expansion is summed instead in the ratios (v/x)^2 and v^2/x, which stay finite; the
+// small integer constants are then negligible against mu. Likewise M is formed as sqrt(2s/pi)/sqrt(x) where
+// 2s/(pi x) is below the normal range. Neither case changes any result that is finite the direct way.
+//
+// Special cases: x must be positive (x <= 0 has no real amplitude). x = +inf gives J = Y = 0, the limit.
+// NaN propagates. Nothing is reported: these routines have no error cases of their own.
+#pragma once
+
+#include <cmath>
+#include <limits>
+
+#include "zarvo/math/config.hpp"
+
+namespace zarvo::math {
+
+// Above 304, Y_v(x) of orders |v| <= 1/2 (and of moderate integral orders) is taken from large_x_y.
+inline constexpr eval_type large_x_y_threshold = 304;
+
+// 33 max(3, v^2): beyond it the four-term expansions reach binary64 accuracy for J_v.
+template <class T>
+inline T large_x_j_threshold(T v) {
+  const T v2 = v * v;
+  return 33 * (v2 > 3 ? v2 : T(3));
+}
+
+// M, the amplitude: M^2 = J_v^2 + Y_v^2.
+template <class T>
+inline T large_x_amplitude(T v, T x) {
+  constexpr T pi = 3.141592653589793;
+  const T mu = 4 * v * v;
+  const T t = 4 * x * x;
+  T s = 1 + (mu - 1) / (2 * t) + 3 * (mu - 1) * (mu - 9) / (8 * t * t) +
+        15 * (mu - 1) * (mu - 9) * (mu - 25) / (48 * t * t * t);
+  if (!std::isfinite(s)) {
+    // mu and the powers of t overflow together: mu/t = (v/x)^2.
+    const T b = (v / x) * (v / x);
+    s = 1 + b * (T(0.5) + b * (T(0.375) + b * T(0.3125)));
+  }
+  const T w = 2 * s / (pi * x);
+  if (w < std::numeric_limits<T>::min()) return std::sqrt(2 * s / pi) / std::sqrt(x);
+  return std::sqrt(w);
+}
+
+// phi = theta - x, the phase offset; x itself is not part of it.
+template <class T>
+inline T large_x_phase(T v, T x) {
+  constexpr T minus_pi = -3.141592653589793;
+  const T mu = 4 * v * v;
+  const T d = 4 * x;
+  const T d2 = d * d;
+  T phi = (mu - 1) / (2 * d) + (T(0.5) * v + T(0.25)) * minus_pi;
+  T dk = d * d2;  // D^3
+  phi += (mu - 1) * (mu - 25) / (6 * dk);
+  dk *= d2;  // D^5
+  phi += (mu - 1) * (mu * mu - 114 * mu + 1073) / (5 * dk);
+  dk *= d2;  // D^7
+  phi += (mu - 1) * (5 * mu * mu * mu - 1535 * mu * mu + 54703 * mu - 375733) / (14 * dk);
+  if (!std::isfinite(phi) && std::isfinite(v) && std::isfinite(x)) {
+    // mu and the powers of D overflow together. With mu/D = v^2/x and a = mu/D^2 = (v/(2x))^2 the terms
+    // are (mu/D)(1/2 + a/6 + a^2/5 + 5a^3/14), the constants beside mu being negligible here.
+    const T mu_d = v * (v / x);
+    const T h = (v / x) / 2;
+    const T a = h * h;
+    phi = mu_d * (T(0.5) + a * (T(1) / 6 + a * (T(0.2) + a * (T(5) / 14)))) +
+          (T(0.5) * v + T(0.25)) * minus_pi;
+  }
+  return phi;
+}
+
+// J_v(x) = M cos(x + phi).
+template <class T>
+inline T large_x_j(T v, T x) {
+  if (x == std::numeric_limits<T>::infinity()) return 0;
+  const T m = large_x_amplitude(v, x);
+  const T phi = large_x_phase(v, x);
+  return m * (std::cos(x) * std::cos(phi) - std::sin(x) * std::sin(phi));
+}
+
+// Y_v(x) = M sin(x + phi).
+template <class T>
+inline T large_x_y(T v, T x) {
+  if (x == std::numeric_limits<T>::infinity()) return 0;
+  const T m = large_x_amplitude(v, x);
+  const T phi = large_x_phase(v, x);
+  return m * (std::sin(x) * std::cos(phi) + std::cos(x) * std::sin(phi));
+}
+
+}  // namespace zarvo::math

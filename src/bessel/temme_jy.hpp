@@ -1,0 +1,83 @@
+// Temme's series for the Bessel functions of the second kind Y_u(x) and Y_{u+1}(x), |u| <= 1/2,
+// 0 < x <= 2 (N. M. Temme, J. Comput. Phys. 21 (1976) 343).
+//
+// Method: with a = log(x/2), sigma = -u a and the gamma combinations
+//   g1 = (1/Gamma(1 - u) - 1/Gamma(1 + u)) / (2u),  g2 = (1/Gamma(1 - u) + 1/Gamma(1 + u)) / 2
+// (formed from Gamma(1 +- u) - 1 without cancellation), the series
+//   Y_u = -sum_k c_k (f_k + e q_k),  Y_{u+1} = -(2/x) sum_k c_k (p_k - k (f_k + e q_k)),
+//   c_k = (-x^2/4)^k / k!, f_k, p_k, q_k by their recurrences in k,
+// summed until a term falls below eps times the sum.
+// Special cases: u = 0 takes g1 = -Euler's constant; |u| < eps takes e and u / sin(pi u) at their
+// limits; |sigma| < eps takes sinh(sigma)/sigma = 1. The sum stops too once the coefficient c_k has
+// underflowed to 0: at u = -1/2 and tiny x the sum cancels to exactly 0, where the relative test could
+// never pass. After 1000000 terms the budget is spent: evaluation error (EDOM), the sums so far.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "core/evaluation.hpp"
+#include "core/gamma.hpp"
+#include "core/sin_pi.hpp"
+#include "policies/checked_narrowing.hpp"
+#include "policies/policies.hpp"
+
+namespace zarvo::math {
+
+template <class T>
+struct y_pair {
+  T y_u;   // Y_u(x)
+  T y_u1;  // Y_{u+1}(x)
+};
+
+namespace detail {
+inline constexpr const char* temme_jy_literal = "zarvo::math::bessel_jy<%1%>(%1%,%1%)";
+}  // namespace detail
+
+template <class Policy, class T>
+y_pair<T> temme_y_pair(T u, T x) {
+  constexpr T eps = std::numeric_limits<T>::epsilon();
+  constexpr T pi = 3.141592653589793;
+  constexpr const char* gamma_literal = "zarvo::math::tgamma1pm1<%!%>(%1%)";
+  const T gp = checked_narrowing<Policy>(tgamma1pm1<Policy>(u), gamma_literal);
+  const T gm = checked_narrowing<Policy>(tgamma1pm1<Policy>(-u), gamma_literal);
+  const T su = sin_pi_x<Policy>(u);
+  const T su2 = sin_pi_x<Policy>(u / 2);
+  // x/2 is exact except for the subnormal x below 2^-1021, where it would round (to 0 at the smallest).
+  const bool exact_half = x >= T(0x1p-1021);
+  const T xp = exact_half ? std::pow(x / 2, u) : std::pow(x, u) * std::exp2(-u);
+  const T a = exact_half ? std::log(x / 2) : std::log(x) - T(0.6931471805599453);
+  const T sigma = -u * a;
+  const T d = std::fabs(sigma) < eps ? T(1) : std::sinh(sigma) / sigma;
+  const T e = std::fabs(u) < eps ? pi * pi * u / 2 : 2 * su2 * su2 / u;
+  const T g1 = u == 0 ? T(-0.5772156649015329) : (gp - gm) / (2 * u * (1 + gp) * (1 + gm));
+  const T g2 = (gp + gm + 2) / (2 * (1 + gp) * (1 + gm));
+  const T r = std::fabs(u) < eps ? T(0.3183098861837907) : u / su;
+  T f = 2 * r * (g1 * std::cosh(sigma) - g2 * a * d);
+  T p = r / (xp * (1 + gm));
+  T q = r * xp / (1 + gp);
+  T coef = 1;
+  T sum = f + e * q;
+  T sum1 = p;
+  const T m = T(-0.25) * (x * x);
+  std::uint64_t k = 1;
+  for (; k < iteration_limit; ++k) {
+    const T kk = T(k);
+    f = (kk * f + p + q) / (kk * kk - u * u);
+    p /= kk - u;
+    q /= kk + u;
+    const T g = f + e * q;
+    const T h = p - kk * g;
+    coef = coef * m / kk;
+    const T term = coef * g;
+    sum += term;
+    sum1 += coef * h;
+    if (std::fabs(term) < eps * std::fabs(sum) || coef == 0) break;
+  }
+  if (k >= iteration_limit)
+    sum = Policy::evaluation_error(detail::temme_jy_literal, "Series evaluation exceeded %1% iterations.", sum);
+  return {-sum, -2 * sum1 / x};
+}
+
+}  // namespace zarvo::math

@@ -1,0 +1,263 @@
+// The Bessel functions J and Y of real order and the spherical Bessel and Neumann functions through their
+// exports: accuracy against mpmath in every region, the error conventions of x = 0, x < 0, overflow and
+// underflow, NaN arguments, and the bounded treatment of huge orders.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "bessel/jy_general.hpp"
+#include "bessel/steed_cf.hpp"
+#include "bessel/temme_jy.hpp"
+#include "reference.hpp"
+#include "zarvo/math/tr1.h"
+
+namespace {
+
+using std::span;
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+// Accuracy bounds (ulp), each a little above the worst error measured over its reference set; near zeros
+// and cancelling reflections the generator measures in ulps of the local envelope (see tools/refgen).
+// Beyond x = 8 every method carries a phase whose rounding grows with x: x - pi/4 (orders 0 and 1 up to
+// 2^20, and the recurrences started from them), Hankel's x - (v/2 + 1/4) pi, the (v/2 + 1/4) pi term of
+// the large-argument forms and the rounding that Steed's first fraction builds up over its ~x steps. Each
+// costs up to about x/2 ulps of the envelope (ulp(x)/2 of phase), measured up to 2.2e5 at x = 2^20 - 1:
+// the bound is a base plus 0.5 min(|x|, 4e6) there.
+double phase_allowance(double x) { return std::fabs(x) > 8 ? 0.5 * std::min(std::fabs(x), 4e6) : 0; }
+// Bases, a little above the worst residual measured beyond that allowance:
+//   cyl_bessel_j_int 53 (backward recurrence, (150, 340)); cyl_bessel_j_real 132 (Temme at x = 1e-308,
+//   where cosh and sinh of -u log(x/2) ~ 213 carry its rounding); cyl_neumann_int 81 (recurrence from
+//   Y0, Y1 at x = 304); cyl_neumann_real 112 (Temme at the smallest subnormal x, where log(x) - log 2
+//   ~ -744 carries the rounding into cosh and sinh; 72 elsewhere, Hankel at (2.5, 200)); sph_bessel 3.9; sph_neumann 49 (the
+//   series bound at (150, 1 - 2^-53)).
+constexpr double j_int_base = 64;
+constexpr double j_real_base = 160;
+constexpr double y_int_base = 100;
+constexpr double y_real_base = 128;
+constexpr double sph_j_base = 8;
+constexpr double sph_y_base = 64;
+
+TEST(CylBesselJ, IntegerOrders) {
+  zarvo::test::check_reference("cyl_bessel_j_int", [](span<const double> a) { return zarvo_cyl_bessel_j(a[0], a[1]); },
+      [](span<const double> a) { return j_int_base + phase_allowance(a[1]); });
+}
+
+TEST(CylBesselJ, RealOrders) {
+  zarvo::test::check_reference("cyl_bessel_j_real", [](span<const double> a) { return zarvo_cyl_bessel_j(a[0], a[1]); },
+      [](span<const double> a) { return j_real_base + phase_allowance(a[1]); });
+}
+
+TEST(CylNeumann, IntegerOrders) {
+  zarvo::test::check_reference("cyl_neumann_int", [](span<const double> a) { return zarvo_cyl_neumann(a[0], a[1]); },
+      [](span<const double> a) { return y_int_base + phase_allowance(a[1]); });
+}
+
+TEST(CylNeumann, RealOrders) {
+  zarvo::test::check_reference("cyl_neumann_real", [](span<const double> a) { return zarvo_cyl_neumann(a[0], a[1]); },
+      [](span<const double> a) { return y_real_base + phase_allowance(a[1]); });
+}
+
+TEST(SphBessel, ReferenceData) {
+  zarvo::test::check_reference("sph_bessel", [](span<const double> a) { return zarvo_sph_bessel(unsigned(a[0]), a[1]); },
+      [](span<const double> a) { return sph_j_base + phase_allowance(a[1]); });
+}
+
+TEST(SphNeumann, ReferenceData) {
+  zarvo::test::check_reference("sph_neumann", [](span<const double> a) { return zarvo_sph_neumann(unsigned(a[0]), a[1]); },
+      [](span<const double> a) { return sph_y_base + phase_allowance(a[1]); });
+}
+
+// Results fixed by convention: compared bit for bit (sign of zero and infinity included; NaN: any NaN).
+struct special_row {
+  const char* what;
+  double (*f)(double, double);
+  double v;
+  double x;
+  double expected;
+  int expected_errno;
+};
+
+double j_of(double v, double x) { return zarvo_cyl_bessel_j(v, x); }
+double y_of(double v, double x) { return zarvo_cyl_neumann(v, x); }
+double sj_of(double n, double x) { return zarvo_sph_bessel(unsigned(n), x); }
+double sy_of(double n, double x) { return zarvo_sph_neumann(unsigned(n), x); }
+
+void check_rows(span<const special_row> rows) {
+  for (const special_row& r : rows) {
+    errno = 0;
+    const double got = r.f(r.v, r.x);
+    if (std::isnan(r.expected)) {
+      EXPECT_TRUE(std::isnan(got)) << r.what << "(" << r.v << ", " << r.x << ") = " << got;
+    } else {
+      EXPECT_EQ(got, r.expected) << r.what << "(" << r.v << ", " << r.x << ")";
+      EXPECT_EQ(std::signbit(got), std::signbit(r.expected)) << r.what << "(" << r.v << ", " << r.x << ") = " << got;
+    }
+    EXPECT_EQ(errno, r.expected_errno) << r.what << "(" << r.v << ", " << r.x << ")";
+  }
+}
+
+TEST(Bessel, ZeroAndNegativeArguments) {
+  const special_row rows[] = {
+      {"J", j_of, 0, 0, 1, 0},
+      {"J", j_of, 3, 0, 0, 0},
+      {"J", j_of, 0.5, 0, 0, 0},
+      {"J", j_of, 250, 0, 0, 0},
+      {"J", j_of, -0.5, 0, nan, EDOM},     // J_-1/2 is unbounded at 0
+      {"J", j_of, -2.25, 0, nan, EDOM},
+      {"J", j_of, -200, 0, 0, 0},          // every integral order gives 0
+      {"J", j_of, -1e9, 0, 0, 0},
+      {"J", j_of, 0.5, -1, nan, EDOM},     // x < 0 needs an integral order
+      {"J", j_of, -3.5, -1e-300, nan, EDOM},
+      {"Y", y_of, 0, 0, -inf, ERANGE},
+      {"Y", y_of, 1, 0, nan, EDOM},
+      {"Y", y_of, 0.5, 0, nan, EDOM},
+      {"Y", y_of, 2, -1, nan, EDOM},
+      {"Y", y_of, 2, -1000, nan, EDOM},
+      {"Y", y_of, 2.5, -1, nan, EDOM},
+      {"Y", y_of, 3e9, 0, nan, EDOM},
+      {"j", sj_of, 0, 0, 1, 0},
+      {"j", sj_of, 5, 0, 0, 0},
+      {"j", sj_of, 0, -1, nan, EDOM},
+      {"j", sj_of, 4, -1e-300, nan, EDOM},
+      {"y", sy_of, 0, 0, -inf, ERANGE},
+      {"y", sy_of, 7, 0, -inf, ERANGE},
+      {"y", sy_of, 2, -1, nan, EDOM},
+  };
+  check_rows(rows);
+  // Parity of integral orders for negative x, on both paths (|v| < 200 and beyond).
+  for (double x : {0.7, 13.0, 200.0, 1e5}) {
+    EXPECT_EQ(zarvo_cyl_bessel_j(2, -x), zarvo_cyl_bessel_j(2, x)) << x;
+    EXPECT_EQ(zarvo_cyl_bessel_j(3, -x), -zarvo_cyl_bessel_j(3, x)) << x;
+    EXPECT_EQ(zarvo_cyl_bessel_j(200, -x), zarvo_cyl_bessel_j(200, x)) << x;
+    EXPECT_EQ(zarvo_cyl_bessel_j(201, -x), -zarvo_cyl_bessel_j(201, x)) << x;
+    EXPECT_EQ(zarvo_cyl_bessel_j(-3, x), -zarvo_cyl_bessel_j(3, x)) << x;
+    EXPECT_EQ(zarvo_cyl_neumann(-3, x), -zarvo_cyl_neumann(3, x)) << x;
+    EXPECT_EQ(zarvo_cyl_neumann(-2, x), zarvo_cyl_neumann(2, x)) << x;
+  }
+}
+
+// Overflow is the signed infinity with ERANGE; a value that underflows entirely is 0 with ERANGE.
+TEST(Bessel, OverflowAndUnderflow) {
+  const special_row rows[] = {
+      {"Y", y_of, 4, 1.77e-255, -inf, ERANGE},   // the recurrence keeps its infinite term (no inf - inf)
+      {"Y", y_of, 1000, 1, -inf, ERANGE},
+      {"Y", y_of, -3, 1e-200, inf, ERANGE},      // (-1)^3 Y_3
+      {"Y", y_of, 2.5, 1e-300, -inf, ERANGE},
+      {"Y", y_of, -1.3, 1e-300, inf, ERANGE},    // true value +4.1e389
+      {"Y", y_of, 1e6 + 0.5, 3, -inf, ERANGE},
+      {"J", j_of, 16, 1.05e-228, 0, ERANGE},     // the backward proxy overflows
+      {"J", j_of, 1e6 + 0.5, 3, 0, ERANGE},
+      {"J", j_of, -1.5, 1e-300, -inf, ERANGE},  // -sqrt(2/(pi x)) cos(x)/x
+      {"J", j_of, -232, 2, 0, ERANGE},           // no 0 * inf in the reflection of an integral order
+      {"j", sj_of, 800, 88, 0, ERANGE},
+      {"j", sj_of, 1000, 0.5, 0, ERANGE},
+      {"y", sy_of, 5, 1e-100, -inf, ERANGE},
+      {"y", sy_of, 300, 1, -inf, ERANGE},
+      {"y", sy_of, 1, 4e-308, -inf, ERANGE},     // below twice the smallest normal value
+      {"y", sy_of, 0, 5e-309, -inf, ERANGE},     // -cos(x)/x itself overflows
+      {"Y", y_of, 1, 5e-324, -inf, ERANGE},      // -2/(pi x) beyond the range at the smallest x
+      {"Y", y_of, -1, 5e-324, inf, ERANGE},
+      {"Y", y_of, 7, 5e-324, -inf, ERANGE},
+      {"J", j_of, -128.5, 5e-324, inf, ERANGE},  // x/2 would round to 0 in Temme's series
+  };
+  check_rows(rows);
+  errno = 0;
+  EXPECT_EQ(zarvo_sph_neumann(0, 1e-308), -1e308);  // -cos(x)/x, finite although below the threshold
+  EXPECT_EQ(errno, 0);
+}
+
+// NaN in gives NaN out at once, errno untouched; x = +inf gives the limit 0.
+TEST(Bessel, NaNAndInfiniteArguments) {
+  const special_row rows[] = {
+      {"J", j_of, nan, 1, nan, 0},    {"J", j_of, 1, nan, nan, 0},      {"J", j_of, 2.5, nan, nan, 0},
+      {"J", j_of, nan, 0, nan, 0},    {"J", j_of, nan, -1, nan, 0},     {"Y", y_of, nan, 1, nan, 0},
+      {"Y", y_of, 0, nan, nan, 0},    {"Y", y_of, 2.5, nan, nan, 0},    {"Y", y_of, nan, -1, nan, 0},
+      {"j", sj_of, 0, nan, nan, 0},   {"j", sj_of, 3, nan, nan, 0},     {"y", sy_of, 0, nan, nan, 0},
+      {"y", sy_of, 3, nan, nan, 0},   {"J", j_of, 2.5, inf, 0, 0},      {"J", j_of, 3, inf, 0, 0},
+      {"J", j_of, 3, -inf, -0.0, 0},  // odd order: -J_3(+inf)     {"Y", y_of, 2.5, inf, 0, 0},      {"Y", y_of, 0, inf, 0, 0},
+      {"j", sj_of, 0, inf, 0, 0},     {"j", sj_of, 4, inf, 0, 0},       {"y", sy_of, 4, inf, 0, 0},
+      {"J", j_of, 2.5, -inf, nan, EDOM},
+  };
+  check_rows(rows);
+}
+
+// Orders beyond the reach of the recurrences: 0 and -inf where the order is far above x, the
+// large-argument forms beyond 33 v^2, NaN with EDOM in between; every call returns promptly.
+TEST(Bessel, HugeOrders) {
+  const special_row rows[] = {
+      {"J", j_of, 3e9, 1e9, 0, ERANGE},
+      {"J", j_of, 1e300, 1e299, 0, ERANGE},
+      {"J", j_of, -3e9, 1e9, 0, ERANGE},          // even integer: (-1)^n J_n
+      {"J", j_of, inf, 5, 0, ERANGE},
+      {"J", j_of, -inf, 5, 0, ERANGE},
+      {"Y", y_of, 3e9, 1e9, -inf, ERANGE},
+      {"Y", y_of, 3e9 + 1, 1e9, -inf, ERANGE},
+      {"Y", y_of, -(3e9 + 1), 1e9, inf, ERANGE},  // odd integer
+      {"Y", y_of, 1e300, 1e299, -inf, ERANGE},
+      {"Y", y_of, inf, 5, -inf, ERANGE},
+      {"Y", y_of, -inf, 5, nan, EDOM},            // no limit: the sign alternates with the order
+      {"Y", y_of, 2147483648.5, 1, -inf, ERANGE},
+      {"Y", y_of, -2147483648.5, 1, 0, ERANGE},   // sin(pi v) J_v, J_v below the range
+      {"J", j_of, -2147483648.5, 1, inf, ERANGE},  // -sin(pi v) Y_v
+      {"J", j_of, 3e9, 3e9, nan, EDOM},           // the transition region: no bounded method
+      {"Y", y_of, 3e9, 1e10, nan, EDOM},
+      {"j", sj_of, 4000000000.0, 1e9, 0, ERANGE},
+      {"y", sy_of, 4000000000.0, 1e9, -inf, ERANGE},
+      {"j", sj_of, 4000000000.0, 4e9, nan, EDOM},
+  };
+  check_rows(rows);
+  // Beyond 33 v^2 the large-argument form at the order itself, with the phase term reduced exactly:
+  // J_v(x) ~ sqrt(2/(pi x)) cos(x - (v/2 + 1/4) pi) to about v^2/x.
+  for (double v : {2e7, 3e9, 1e12, -3e9 - 1, 1e100}) {
+    const double x = 1e6 * v * v;
+    const double lead = std::sqrt(2 / (3.141592653589793 * x));
+    errno = 0;
+    const double j = zarvo_cyl_bessel_j(v, x);
+    const double y = zarvo_cyl_neumann(v, x);
+    EXPECT_EQ(errno, 0) << v;
+    EXPECT_NEAR(std::hypot(j, y), lead, 1e-12 * lead) << v;
+  }
+  // Orders up to the limit of the recurrences still run them, in bounded time.
+  errno = 0;
+  EXPECT_TRUE(std::isfinite(zarvo_cyl_bessel_j(1e7, 1.2e7)));
+  EXPECT_TRUE(std::isfinite(zarvo_cyl_neumann(1e7 - 0.5, 1.2e7)));
+  EXPECT_TRUE(std::isfinite(zarvo_cyl_neumann(9999999, 1.2e7)));
+  EXPECT_EQ(errno, 0);
+}
+
+// The kernels where the engine's repairs rest on them.
+TEST(BesselKernels, FractionsAndTemme) {
+  using zarvo::math::c_error_policy;
+  // 2(v + 1)/x overflows: the ratio is its first term, returned at once with s = +1.
+  errno = 0;
+  const auto r = zarvo::math::cf_j_ratio<c_error_policy>(0.3, 1e-308);
+  EXPECT_EQ(r.fv, 1e-308 / 2.6);
+  EXPECT_EQ(r.s, 1);
+  EXPECT_EQ(errno, 0);
+  // Temme at u = -1/2 and tiny x: the sum cancels to 0; the series stops on its vanished coefficient.
+  const auto t = zarvo::math::temme_y_pair<c_error_policy>(-0.5, 2.274151767715963e-202);
+  EXPECT_EQ(errno, 0);
+  EXPECT_TRUE(std::isfinite(t.y_u1));
+  // Temme at u = 0 takes its limit branches (g1 = -Euler's constant, e = 0, u / sin(pi u) = 1/pi): it must
+  // agree with the rational forms of Y0 and Y1, an independent method, to a few ulp (away from Y0's zero).
+  for (double x : {1e-12, 0.1, 0.5, 1.5, 2.0}) {
+    const auto y = zarvo::math::temme_y_pair<c_error_policy>(0.0, x);
+    const double y0 = zarvo_cyl_neumann(0, x);
+    const double y1 = zarvo_cyl_neumann(1, x);
+    EXPECT_NEAR(y.y_u, y0, 8 * std::numeric_limits<double>::epsilon() * std::fabs(y0)) << x;
+    EXPECT_NEAR(y.y_u1, y1, 8 * std::numeric_limits<double>::epsilon() * std::fabs(y1)) << x;
+  }
+  // cf_complex_pq at v = 1/2 is -1/(2x) + i exactly.
+  const auto pq = zarvo::math::cf_complex_pq<c_error_policy>(0.5, 7.0);
+  EXPECT_NEAR(pq.p, -1 / 14.0, 1e-16);
+  EXPECT_NEAR(pq.q, 1.0, 1e-16);
+  EXPECT_EQ(zarvo::math::cos_pi_x<c_error_policy>(0.5), 0.0);
+  EXPECT_EQ(zarvo::math::cos_pi_x<c_error_policy>(1.5), 0.0);
+  EXPECT_EQ(zarvo::math::cos_pi_x<c_error_policy>(1.0), -1.0);
+}
+
+}  // namespace
