@@ -386,31 +386,35 @@ void check_convention(const export_function& f, const function_rules* rules, con
   }
 }
 
-void check_symmetry(const export_function& f, const symmetry_row& row, const args_t& a, const outcome& o, report& r) {
-  if (!o.other_exception.empty() || o.threw_rounding) return;
+// Returns whether the mirrored call was made.
+bool check_symmetry(const export_function& f, const symmetry_row& row, const args_t& a, const outcome& o,
+                    double bound_s, report& r) {
+  if (!o.other_exception.empty() || o.threw_rounding) return false;
   const std::optional<image> m = row.mirror(a);
-  if (!m) return;
-  const outcome p = call_once(f, m->args, bound_of(0));
+  if (!m) return false;
+  const outcome p = call_once(f, m->args, bound_s);
   if (p.threw_rounding || !p.other_exception.empty()) {
     r.fail(f, a, row.relation, "the mirrored call " + describe(f, m->args) + " gave " + show(p));
-    return;
+    return true;
   }
   const double want = m->sign * o.value;
   const bool same = (std::isnan(want) && std::isnan(p.value)) || want == p.value ||
                     (std::isfinite(want) && std::isfinite(p.value) && ulps_apart(want, p.value) <= row.tolerance_ulps);
   if (!same || p.error != o.error)
     r.fail(f, a, row.relation, show(o) + ", mirrored " + describe(f, m->args) + " = " + show(p));
+  return true;
 }
 
-void check_identity(const export_function& f, const identity_row& row, const export_caller* callers, const args_t& a,
+// Returns whether the identity applied.
+bool check_identity(const export_function& f, const identity_row& row, const export_caller* callers, const args_t& a,
                     report& r) {
   std::optional<identity_terms> t;
   try {
     t = row.terms(a, callers);
   } catch (const zarvo::math::rounding_error&) {
-    return;  // judged by the convention check of the calls themselves
+    return false;  // judged by the convention check of the calls themselves
   }
-  if (!t) return;
+  if (!t) return false;
   const double diff = std::fabs(t->lhs - t->rhs);
   if (!(diff <= row.tolerance * t->scale)) {
     char buf[160];
@@ -418,6 +422,7 @@ void check_identity(const export_function& f, const identity_row& row, const exp
                   t->lhs, t->rhs, diff / t->scale, row.tolerance);
     r.fail(f, a, row.relation, buf);
   }
+  return true;
 }
 
 // ---- The sweep ----------------------------------------------------------------------------------------
@@ -533,8 +538,9 @@ TEST(Sweep, EveryExportKeepsItsPromises) {
 
   report r(env_number("ZARVO_SWEEP_EXAMPLES", 5));
   std::size_t total = 0;
-  double slowest = 0, slowest_step = 0;
-  std::string slowest_call, slowest_step_call;
+  std::size_t mirrored = 0, identities_checked = 0;
+  double slowest = 0, slowest_bounded = 0, slowest_step = 0;
+  std::string slowest_call, slowest_bounded_call, slowest_step_call;
   {
     watchdog dog;
     for (const export_function& f : exported_functions) {
@@ -551,36 +557,54 @@ TEST(Sweep, EveryExportKeepsItsPromises) {
           steps = rules && rules->steps ? rules->steps(a) : 0;
           if (steps <= max_steps || tries == 1000) break;
         }
-        const outcome o = call_once(f, a, bound_of(steps));
+        const double bound = bound_of(steps);
+        const double step_bound = time_scale * step_bound_s;
+        const outcome o = call_once(f, a, bound);
         ++total;
-        if (o.seconds > bound_of(steps)) {
-          char buf[96];
-          std::snprintf(buf, sizeof buf, "%.3f s (bound %.3f s)", o.seconds, bound_of(steps));
+        // A call over its bound is timed twice more and judged by its fastest run, so that a moment of
+        // preemption on a busy machine is not taken for slowness.
+        const auto over = [&](double t) { return t > bound || (steps >= min_steps_timed && t / steps > step_bound); };
+        double seconds = o.seconds;
+        for (int retry = 0; retry < 2 && over(seconds); ++retry) seconds = std::fmin(seconds, call_once(f, a, bound).seconds);
+        char buf[96];
+        if (seconds > bound) {
+          std::snprintf(buf, sizeof buf, "%.3f s (bound %.3f s)", seconds, bound);
           r.fail(f, a, "time", buf);
+        } else if (steps >= min_steps_timed && seconds / steps > step_bound) {
+          std::snprintf(buf, sizeof buf, "%.1f ns per step over %.0f steps (bound %.1f ns)", seconds / steps * 1e9,
+                        steps, step_bound * 1e9);
+          r.fail(f, a, "time per recurrence step", buf);
         }
-        if (steps >= min_steps_timed && o.seconds / steps > slowest_step) {
-          slowest_step = o.seconds / steps;
+        if (steps >= min_steps_timed && seconds / steps > slowest_step) {
+          slowest_step = seconds / steps;
           slowest_step_call = describe(f, a);
         }
-        if (steps < min_steps_timed && o.seconds > slowest) {
-          slowest = o.seconds;
+        if (seconds > slowest) {
+          slowest = seconds;
           slowest_call = describe(f, a);
+        }
+        if (!(rules && rules->steps) && seconds > slowest_bounded) {
+          slowest_bounded = seconds;
+          slowest_bounded_call = describe(f, a);
         }
         check_convention(f, rules, a, o, r);
         for (const symmetry_row& s : symmetry_rows())
-          if (s.function == f.name) check_symmetry(f, s, a, o, r);
+          if (s.function == f.name && check_symmetry(f, s, a, o, bound, r)) ++mirrored;
         for (std::size_t i = 0; i < identities.size(); ++i)
-          if (identities[i]->functions[0] == f.name) check_identity(f, *identities[i], identity_callers[i].data(), a, r);
+          if (identities[i]->functions[0] == f.name && check_identity(f, *identities[i], identity_callers[i].data(), a, r))
+            ++identities_checked;
       }
       std::printf("  %-15s %llu calls with their checks in %.2f s\n", std::string(f.name).c_str(),
                   static_cast<unsigned long long>(n),
                   std::chrono::duration<double>(clock_type::now() - begin).count());
     }
   }
-  std::printf("sweep: %zu calls over %zu exports; slowest call of bounded cost %s: %.3g s; "
-              "slowest recurrence step %s: %.3g ns per step (bound %.3g ns)\n",
-              total, std::size(exported_functions), slowest_call.c_str(), slowest, slowest_step_call.c_str(),
-              slowest_step * 1e9, step_bound_s * 1e9);
+  std::printf("sweep: %zu drawn calls over %zu exports, %zu mirrored calls, %zu identities checked\n"
+              "sweep: slowest call %s: %.3g s; slowest of a function of bounded cost %s: %.3g s; slowest "
+              "recurrence step %s: %.3g ns per step (bound %.3g ns)\n",
+              total, std::size(exported_functions), mirrored, identities_checked, slowest_call.c_str(), slowest,
+              slowest_bounded_call.c_str(), slowest_bounded, slowest_step_call.c_str(), slowest_step * 1e9,
+              time_scale * step_bound_s * 1e9);
   r.finish();
 }
 
