@@ -70,20 +70,22 @@ const std::vector<known_violation>& known_violations() {
        "with nu >= 1 and a NaN phi gives NaN without EDOM"},
       {"ellint_3", "NaN result without EDOM",
        [](const args_t& a) {
-         return tiny_negative_nu(a[1]) ||
+         return tiny_negative_nu(a[1]) || a[1] == inf_value ||
                 (a[1] < 0 && (std::fabs(a[0]) == 1 || a[2] == 0 || std::fabs(a[2]) > 1e290));
        },
-       "as comp_ellint_3 for a tiny negative nu or nu = -inf; for nu < 0: |k| = 1 with |phi| > pi/2 gives NaN "
+       "as comp_ellint_3 for a tiny negative nu or nu = -inf; nu = +inf gives NaN (phi = 0 included); for "
+       "nu < 0: |k| = 1 with |phi| > pi/2 gives NaN "
        "with ERANGE, phi = 0 with nu below about -1e170 gives NaN (for 0), |phi| above about 1e290 with |k| "
        "within an ulp or two of 1 or with a huge |nu| gives NaN"},
       {"ellint_3", "Pi(k, nu, -phi) = -Pi(k, nu, phi)", [](const args_t& a) { return std::fabs(a[2]) == pi / 2; },
        "phi = pi/2 takes the complete integral, -pi/2 the incomplete path: they differ (by a factor 3 at "
        "nu = -1e300; NaN with EDOM against a finite value at nu = 1 or |k| = 1)"},
-      {"sph_legendre", "NaN result without EDOM", [](const args_t& a) { return a[1] >= 31 && a[1] < two31; },
-       "orders m >= 31 (from l = m at m >= 150, from l of a few hundred to thousands for smaller m) give NaN "
-       "with ERANGE"},
-      {"sph_legendre", "finite normal result with errno set", [](const args_t& a) { return a[1] >= 31 && a[1] < two31; },
-       "orders m >= 31 at large l leave ERANGE beside a normal value"},
+      {"sph_legendre", "NaN result without EDOM", [](const args_t& a) { return a[1] > 50 && a[1] < two31; },
+       "orders m > 50 give NaN with ERANGE (from l = m at m >= 150, from l = 1255 at m = 100, l = 71452 "
+       "at m = 64; none seen for m <= 50 and l < 200000)"},
+      {"sph_legendre", "finite normal result with errno set", [](const args_t& a) { return a[1] >= 26 && a[1] < two31; },
+       "orders m >= 26 at large l leave ERANGE beside a normal value (from l = 256 at m = 64, 64177 at "
+       "m = 32, 825921 at m = 26)"},
       {"sph_legendre", "Y_l^m(-theta) = (-1)^m Y_l^m(theta)",
        [](const args_t& a) { return a[2] != 0 && std::fmod(std::fabs(a[2]), pi) == 0; },
        "at theta = +-pi, +-2pi an odd m gives the same sign on both sides (the sign of sin(theta) is lost)"},
