@@ -28,7 +28,6 @@
 #include <exception>
 #include <limits>
 #include <map>
-#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -105,7 +104,8 @@ constexpr double slowdown = 10;  // sanitizer builds run the same code several t
 constexpr double slowdown = 1;
 #endif
 constexpr double call_bound_s = 1.0 * slowdown;      // a call of bounded cost
-constexpr double step_bound_s = 200e-9 * slowdown;   // one recurrence step (6 to 45 ns measured)
+constexpr double step_bound_s = 200e-9 * slowdown;   // one recurrence step: 6 ns measured, up to 80 ns
+                                                     // when an overflow makes the recurrence rerun rescaled
 constexpr double min_steps_timed = 4096;             // below this the fixed cost dominates
 
 double time_scale = 1;  // ZARVO_SWEEP_TIME_SCALE, for a slower machine
