@@ -122,7 +122,7 @@ inline const std::vector<function_rules>& all_rules() {
 
 struct image {
   args_t args;
-  double sign;
+  double sign;  // +-1 for a symmetry; another factor for a scaling relation (errno then not compared)
 };
 
 struct symmetry_row {
@@ -133,6 +133,14 @@ struct symmetry_row {
 };
 
 inline double parity(double n) { return std::fmod(n, 2.0) == 0 ? 1.0 : -1.0; }
+
+inline std::optional<image> amplitude_doubled(const args_t& a, std::size_t phi) {
+  const double p = std::fabs(a[phi]);
+  if (!(p >= 9007199254740992.0 && p <= DBL_MAX / 2)) return std::nullopt;
+  args_t b = a;
+  b[phi] = 2 * a[phi];
+  return image{b, 2.0};
+}
 
 inline const std::vector<symmetry_row>& symmetry_rows() {
   // Sign changes are exact and the recurrences and reductions treat both sides alike, so the sides are
@@ -167,6 +175,15 @@ inline const std::vector<symmetry_row>& symmetry_rows() {
        [](const args_t& a) { return std::optional<image>({{a[0], a[1], -a[2]}, -1.0}); }, 0},
       {"ellint_3", "Pi(-k, nu, phi) = Pi(k, nu, phi)",
        [](const args_t& a) { return std::optional<image>({{-a[0], a[1], a[2]}, 1.0}); }, 0},
+      // F(phi) = 2 m K + F(phi - m pi) with m the nearest integer to phi/pi, and |F(phi - m pi)| <= K: so
+      // beyond 2^53 doubling the amplitude doubles the integral to within 2.4/|phi| relative, about one ulp
+      // (likewise for E and Pi). The factor 2 is no symmetry, so errno is not compared.
+      {"ellint_1", "F(k, 2 phi) = 2 F(k, phi) for 2^53 <= |phi| <= DBL_MAX/2",
+       [](const args_t& a) { return amplitude_doubled(a, 1); }, 4},
+      {"ellint_2", "E(k, 2 phi) = 2 E(k, phi) for 2^53 <= |phi| <= DBL_MAX/2",
+       [](const args_t& a) { return amplitude_doubled(a, 1); }, 4},
+      {"ellint_3", "Pi(k, nu, 2 phi) = 2 Pi(k, nu, phi) for 2^53 <= |phi| <= DBL_MAX/2",
+       [](const args_t& a) { return amplitude_doubled(a, 2); }, 4},
       {"cyl_bessel_j", "J_n(-x) = (-1)^n J_n(x) for integral n",
        [](const args_t& a) {
          if (!is_integer(a[0]) || std::fabs(a[0]) >= two31) return std::optional<image>();

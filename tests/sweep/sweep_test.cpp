@@ -79,6 +79,23 @@ const std::vector<known_violation>& known_violations() {
       {"ellint_3", "Pi(k, nu, -phi) = -Pi(k, nu, phi)", [](const args_t& a) { return std::fabs(a[2]) == pi / 2; },
        "phi = pi/2 takes the complete integral, -pi/2 the incomplete path: they differ (by a factor 3 at "
        "nu = -1e300; NaN with EDOM against a finite value at nu = 1 or |k| = 1)"},
+      {"ellint_1", "F(k, 2 phi) = 2 F(k, phi) for 2^53 <= |phi| <= DBL_MAX/2",
+       [](const args_t& a) { return std::fabs(a[1]) > 2e306; },
+       "2 |phi| K / pi overflows in its first product: |phi| beyond about DBL_MAX / (2 K) gives +-inf with "
+       "ERANGE although F is finite (from 5.1e306 at k = 0.99999999999999978, 5.9e307 at k = 0)"},
+      {"ellint_2", "E(k, 2 phi) = 2 E(k, phi) for 2^53 <= |phi| <= DBL_MAX/2",
+       [](const args_t& a) { return std::fabs(a[1]) > 2e306; },
+       "as ellint_1: |phi| beyond about DBL_MAX / (2 E(k)) gives +-inf with ERANGE although E is finite"},
+      {"ellint_3", "Pi(k, nu, 2 phi) = 2 Pi(k, nu, phi) for 2^53 <= |phi| <= DBL_MAX/2",
+       [](const args_t& a) {
+         // where (1 + |nu|) (2 phi)^2 comes near the overflow threshold e^709.78
+         return (a[0] == 0 && a[1] >= 1) || std::log1p(std::fabs(a[1])) + 2 * std::log(2 * std::fabs(a[2])) > 700;
+       },
+       "k = 0 with nu >= 1 takes the closed form before the domain check of |phi| > 2^53: arbitrary finite "
+       "values (Pi(0, 1, -1e300) = -1.08, Pi(0, 1, -2e300) = 12.99), or NaN with EDOM on one side only; "
+       "|phi| where (1 - nu) phi^2 would overflow can give +-inf with ERANGE although Pi is finite "
+       "(Pi(-0.0093, -1.2e-277, -1.0e172) = -inf for about -1e172; Pi(0.5, -1e200, 1e250) = inf for about "
+       "1e150), and beyond about 3e307 NaN"},
       {"sph_legendre", "NaN result without EDOM", [](const args_t& a) { return a[1] > 50 && a[1] < two31; },
        "orders m > 50 give NaN with ERANGE (from l = m at m >= 150, from l = 1255 at m = 100, l = 71452 "
        "at m = 64; none seen for m <= 50 and l < 200000)"},
@@ -402,7 +419,7 @@ bool check_symmetry(const export_function& f, const symmetry_row& row, const arg
   const double want = m->sign * o.value;
   const bool same = (std::isnan(want) && std::isnan(p.value)) || want == p.value ||
                     (std::isfinite(want) && std::isfinite(p.value) && ulps_apart(want, p.value) <= row.tolerance_ulps);
-  if (!same || p.error != o.error)
+  if (!same || (std::fabs(m->sign) == 1 && p.error != o.error))
     r.fail(f, a, row.relation, show(o) + ", mirrored " + describe(f, m->args) + " = " + show(p));
   return true;
 }
