@@ -1,7 +1,6 @@
 #include "format/message_format.hpp"
 
 #include <algorithm>
-#include <locale>
 
 #include "format/padding.hpp"
 #include "policies/exception_wrappers.hpp"
@@ -12,27 +11,27 @@ namespace {
 
 using ios = std::ios_base;
 
-// Character tests of the parser, all through the ctype facet of the global locale: the characters
-// looked for are widened, digits are classified by the facet, letters are narrowed before a switch.
+// Character tests of the parser. The directives are made of ASCII characters only, and the characters
+// of the format string are compared with them as they are: a character type of one byte needs no
+// widening or narrowing, and the digits are exactly '0' to '9'. The parser does not go through the
+// locale's ctype facet, whose lazily filled caches would be written by several threads at once when
+// their first messages are composed together.
 class scanner {
  public:
-  explicit scanner(const std::string& s)
-      : s_(s), loc_(), ct_(std::use_facet<std::ctype<char>>(loc_)), size_(s.size()) {}
+  explicit scanner(const std::string& s) : s_(s), size_(s.size()) {}
 
   std::size_t size() const { return size_; }
   bool at_end(std::size_t i) const { return i >= size_; }
-  bool is(std::size_t i, char c) const { return s_[i] == ct_.widen(c); }
-  bool is_digit(std::size_t i) const { return ct_.is(std::ctype_base::digit, s_[i]); }
-  char narrow(std::size_t i) const { return ct_.narrow(s_[i], 0); }
+  bool is(std::size_t i, char c) const { return s_[i] == c; }
+  bool is_digit(std::size_t i) const { return s_[i] >= '0' && s_[i] <= '9'; }
   char at(std::size_t i) const { return s_[i]; }
-  char widen(char c) const { return ct_.widen(c); }
 
   // Reads the digits from i on as n = 10 n + digit in the unsigned type U, wrapping without an overflow
   // check, and returns the bits as the signed type.
   template <class U>
   U read_number(std::size_t& i) const {
     U n = 0;
-    for (; !at_end(i) && is_digit(i); ++i) n = U(10) * n + U(narrow(i) - '0');
+    for (; !at_end(i) && is_digit(i); ++i) n = U(10) * n + U(at(i) - '0');
     return n;
   }
   void skip_digits(std::size_t& i) const {
@@ -43,8 +42,6 @@ class scanner {
 
  private:
   const std::string& s_;
-  std::locale loc_;
-  const std::ctype<char>& ct_;
   std::size_t size_;
 };
 
@@ -86,7 +83,7 @@ std::size_t parse_directive(const scanner& sc, std::size_t i, format_directive& 
   if (read_flags) {
     for (bool more = true; more;) {
       if (sc.at_end(i)) sc.fail(i);
-      switch (sc.narrow(i)) {
+      switch (sc.at(i)) {
         case ' ': d.pad_scheme |= pad_space; break;
         case '#': d.flags |= ios::showpoint | ios::showbase; break;
         case '+': d.flags |= ios::showpos; break;
@@ -137,7 +134,7 @@ std::size_t parse_directive(const scanner& sc, std::size_t i, format_directive& 
   const auto scientific = [&d] {
     d.flags = (d.flags & ~(ios::fixed | ios::oct | ios::hex)) | ios::scientific | ios::dec;
   };
-  switch (sc.narrow(i)) {
+  switch (sc.at(i)) {
     case 'd':
     case 'i':
     case 'u': decimal(); break;
@@ -163,7 +160,7 @@ std::size_t parse_directive(const scanner& sc, std::size_t i, format_directive& 
     case 't':
       d.arg_index = arg_tabulation;
       d.pad_scheme |= pad_tabulate;
-      d.fill = sc.widen(' ');
+      d.fill = ' ';
       break;
     case 'T':
       if (sc.at_end(++i)) sc.fail(i);
@@ -215,7 +212,7 @@ message_format::message_format(const std::string& text) { parse(text); }
 
 void message_format::parse(const std::string& s) {
   const scanner sc(s);
-  const char percent = sc.widen('%');
+  const char percent = '%';
 
   // Pre-count the directives to size the array once. The count is an upper bound except after a "%T"
   // whose fill character is a '%' (it pairs with the next '%' here but not in the main scan), so the
@@ -233,7 +230,7 @@ void message_format::parse(const std::string& s) {
     if (i < s.size() && s[i] == percent) ++i;
   }
   format_directive blank_slot;
-  blank_slot.fill = sc.widen(' ');
+  blank_slot.fill = ' ';
   directives_.assign(count, blank_slot);
   prefix_.clear();
 
@@ -322,12 +319,11 @@ std::string message_format::str() const {
 namespace detail {
 
 void render(const argument_ref& arg, format_directive& d, altstringbuf& buf) {
-  const std::locale loc;
-  const auto& ct = std::use_facet<std::ctype<char>>(loc);
-  const char blank = ct.widen(' ');
-  // The space flag puts a blank before a value written without a sign.
+  // The space flag puts a blank before a value written without a sign (plain characters, as in the
+  // parser: no facet is consulted).
+  const char blank = ' ';
   const auto space_prefix = [&](const char* t, std::size_t n) {
-    return (d.pad_scheme & pad_space) && (n == 0 || (t[0] != ct.widen('+') && t[0] != ct.widen('-')));
+    return (d.pad_scheme & pad_space) && (n == 0 || (t[0] != '+' && t[0] != '-'));
   };
 
   oaltstringstream os(&buf);

@@ -1,15 +1,22 @@
-// Composing and throwing leaks nothing: every allocation made while a message is composed, an
-// exception is thrown, cloned or handled, or a format string is rejected, is freed again. Counted by
+// Only the exception paths allocate: every export of the list, called on its value paths, allocates
+// nothing; and composing and throwing leaks nothing: every allocation made while a message is composed,
+// an exception is thrown, cloned or handled, or a format string is rejected, is freed again. Counted by
 // replacing the global allocation functions of this program.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <cfloat>
 #include <cstdlib>
+#include <limits>
+#include <random>
+#include <string>
 #include <iomanip>
 #include <memory>
 #include <new>
 #include <stdexcept>
 
+#include "exports.hpp"
 #include "format/message_format.hpp"
 #include "policies/compose_and_throw.hpp"
 #include "zarvo/exception.hpp"
@@ -54,6 +61,52 @@ long leaked_by(F f) {
   for (int k = 0; k < 10; ++k) f();
   EXPECT_GT(total_blocks.load(), allocations) << "nothing was allocated: the count proves nothing";
   return live_blocks.load() - before;
+}
+
+// Every export on special values, region borders of the families and random arguments of both signs,
+// degrees up to 1000. A call that returns must not have allocated; a call that throws (the documented
+// rounding errors) may, and the test sees that it did.
+TEST(Allocation, ValuePathsOfEveryExportAllocateNothing) {
+  using zarvo::test::param_kind;
+  static constexpr double reals[] = {0.0, -0.0, 1, -1, 0.5, -0.5, 2, 2.5, -2.5, 6, 40, 708, -720, 1e-300,
+                                     4.9406564584124654e-324, DBL_MAX, -DBL_MAX, 2147483648.5, 4294967296.5,
+                                     std::numeric_limits<double>::infinity(),
+                                     -std::numeric_limits<double>::infinity(),
+                                     std::numeric_limits<double>::quiet_NaN(), -5000000001.0};
+  static constexpr double degrees[] = {0, 1, 2, 3, 10, 50, 151, 1000};
+  std::mt19937_64 gen(12);
+  std::uniform_real_distribution<double> moderate(-30, 30), exponent(-300, 300);
+  std::uniform_int_distribution<int> degree(0, 200);
+  for (const zarvo::test::export_function& f : zarvo::test::exported_functions) {
+    std::size_t returned = 0, thrown = 0, thrown_allocations = 0;
+    for (int k = 0; k < 2000; ++k) {
+      double a[zarvo::test::max_arity] = {};
+      for (std::size_t i = 0; i < f.arity; ++i) {
+        const int pick = k % 4;
+        if (f.kinds[i] == param_kind::integer)
+          a[i] = pick == 0 ? degrees[(k / 4 + i) % std::size(degrees)] : degree(gen);
+        else if (pick == 0)
+          a[i] = reals[(k / 4 + 3 * i) % std::size(reals)];
+        else if (pick == 1)
+          a[i] = moderate(gen);
+        else
+          a[i] = (pick == 2 ? 1 : -1) * std::pow(10.0, exponent(gen));
+      }
+      const long before = total_blocks.load();
+      try {
+        (void)f.call(a);
+        ++returned;
+        EXPECT_EQ(total_blocks.load() - before, 0) << zarvo::test::describe_call(f, a) << " allocated";
+      } catch (const zarvo::math::rounding_error&) {
+        ++thrown;
+        thrown_allocations += std::size_t(total_blocks.load() - before);
+      }
+    }
+    EXPECT_GT(returned, 1000u) << f.name;
+    if (thrown > 0) {
+      EXPECT_GT(thrown_allocations, 0u) << f.name << ": the counter missed the exception path";
+    }
+  }
 }
 
 TEST(Allocation, CompositionAndHandlingFreeEverything) {

@@ -117,6 +117,17 @@ TEST(MessageFormat, IllFormedStringsFailWhereReadingStopped) {
   });
 }
 
+// Bytes outside ASCII are never digits, flags or conversions: they are copied in literal text, stop a
+// directive where they stand, and serve as a tabulation fill like any other character.
+TEST(MessageFormat, BytesOutsideAsciiAreTakenAsTheyAre) {
+  check({
+      {"\xc3\xa9%1%\xff", {"a"}, "\xc3\xa9" "a\xff"},
+      {"%\xb2" "x", {}, "bad_format_string(1,3) at construction"},
+      {"%5\xb9" "d", {}, "bad_format_string(2,4) at construction"},
+      {"ab%6T\xe9|", {}, "ab\xe9\xe9\xe9\xe9|"},
+  });
+}
+
 TEST(MessageFormat, WidthAlignmentAndFlags) {
   check({
       {"%5d", {42}, "   42"},

@@ -1,0 +1,631 @@
+// Seeded property sweep over every export of the list. Arguments come from the special values (+-0,
+// +-inf, NaN, subnormals, the largest double, integers around 2^31 and 2^32, half-integers), from each
+// function's region borders and their neighbours, and from log-uniform magnitudes of both signs. Each
+// call runs under a watchdog that aborts the program, printing the call, when the call overruns its time
+// bound. Checked for every call:
+//   - no exception other than the documented zarvo::math::rounding_error;
+//   - a NaN argument gives NaN with errno untouched, or the function's documented result;
+//   - a NaN result for arguments that are not NaN comes with EDOM; an infinite or a subnormal result
+//     with ERANGE; a finite normal result leaves errno as it was; EDOM never comes with a number;
+//   - the symmetries and identities of properties.hpp, where they apply;
+//   - the time: under a second for a call of bounded cost; for the polynomial families, whose cost is
+//     linear in the degree, at most step_bound per recurrence step.
+// Environment: ZARVO_SWEEP_SEED (the seed, printed at the start), ZARVO_SWEEP_CALLS (calls per export of
+// bounded cost; the polynomial families get a fifth), ZARVO_SWEEP_TIME_SCALE (multiplies the time bounds),
+// ZARVO_SWEEP_MAX_STEPS (the largest degree drawn for the polynomial families), ZARVO_SWEEP_EXAMPLES (the
+// failing calls shown per class of failure).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "properties.hpp"
+#include "zarvo/exception.hpp"
+
+namespace zarvo::test::sweep {
+
+constexpr double inf_value = std::numeric_limits<double>::infinity();
+
+// Known violations, each to be removed when its mend lands (see properties.hpp).
+const std::vector<known_violation>& known_violations() {
+  static const auto some_infinite_or_largest = [](const args_t& a) {
+    for (double v : a)
+      if (std::isinf(v) || std::fabs(v) == DBL_MAX) return true;
+    return false;
+  };
+  static const auto tiny_negative_nu = [](double nu) { return (nu < 0 && nu > -1e-150) || nu == -inf_value; };
+  static const std::vector<known_violation> known = {
+      {"assoc_legendre", "NaN argument", [](const args_t& a) { return a[1] > int_degree(a[0]); },
+       "m > l gives 0, and m >= 2^31 (a negative m) NaN with EDOM, for a NaN x"},
+      {"beta", "NaN argument", [](const args_t& a) { return a[0] <= 0 || a[1] <= 0; },
+       "a NaN beside an argument <= 0 sets EDOM"},
+      {"beta", "NaN result without EDOM",
+       [](const args_t& a) { return std::isinf(a[0]) || std::isinf(a[1]) || std::fmin(a[0], a[1]) < 1 / DBL_MAX; },
+       "an infinite argument gives NaN without EDOM; arguments below 1/DBL_MAX, where B overflows, give NaN"},
+      {"comp_ellint_3", "NaN result without EDOM", [](const args_t& a) { return tiny_negative_nu(a[1]); },
+       "a tiny negative characteristic (subnormal, or beside a k whose square underflows) or nu = -inf gives NaN"},
+      {"ellint_1", "NaN argument",
+       [](const args_t& a) { return some_infinite_or_largest(a) || std::fabs(a[0]) == 1; },
+       "a NaN beside an infinite or largest phi, or beside |k| = 1, gives +-inf or NaN with ERANGE"},
+      {"ellint_2", "NaN argument",
+       [](const args_t& a) { return some_infinite_or_largest(a) || std::fabs(a[0]) == 1; },
+       "a NaN beside an infinite or largest phi gives +-inf with ERANGE"},
+      {"ellint_3", "NaN argument",
+       [](const args_t& a) { return some_infinite_or_largest(a) || std::fabs(a[0]) == 1 || (a[0] == 0 && a[1] >= 1); },
+       "a NaN beside an infinite or largest argument, or beside |k| = 1, gives +-inf or NaN with ERANGE; k = 0 "
+       "with nu >= 1 and a NaN phi gives NaN without EDOM"},
+      {"ellint_3", "NaN result without EDOM",
+       [](const args_t& a) {
+         return tiny_negative_nu(a[1]) || a[1] == inf_value ||
+                (a[1] < 0 && (std::fabs(a[0]) == 1 || a[2] == 0 || std::fabs(a[2]) > 1e290));
+       },
+       "as comp_ellint_3 for a tiny negative nu or nu = -inf; nu = +inf gives NaN (phi = 0 included); for "
+       "nu < 0: |k| = 1 with |phi| > pi/2 gives NaN "
+       "with ERANGE, phi = 0 with nu below about -1e170 gives NaN (for 0), |phi| above about 1e290 with |k| "
+       "within an ulp or two of 1 or with a huge |nu| gives NaN"},
+      {"ellint_3", "Pi(k, nu, -phi) = -Pi(k, nu, phi)", [](const args_t& a) { return std::fabs(a[2]) == pi / 2; },
+       "phi = pi/2 takes the complete integral, -pi/2 the incomplete path: they differ (by a factor 3 at "
+       "nu = -1e300; NaN with EDOM against a finite value at nu = 1 or |k| = 1)"},
+      {"ellint_1", "F(k, 2 phi) = 2 F(k, phi) for 2^53 <= |phi| <= DBL_MAX/2",
+       [](const args_t& a) { return std::fabs(a[1]) > 2e306; },
+       "2 |phi| K / pi overflows in its first product: |phi| beyond about DBL_MAX / (2 K) gives +-inf with "
+       "ERANGE although F is finite (from 5.1e306 at k = 0.99999999999999978, 5.9e307 at k = 0)"},
+      {"ellint_2", "E(k, 2 phi) = 2 E(k, phi) for 2^53 <= |phi| <= DBL_MAX/2",
+       [](const args_t& a) { return std::fabs(a[1]) > 2e306; },
+       "as ellint_1: |phi| beyond about DBL_MAX / (2 E(k)) gives +-inf with ERANGE although E is finite"},
+      {"ellint_3", "Pi(k, nu, 2 phi) = 2 Pi(k, nu, phi) for 2^53 <= |phi| <= DBL_MAX/2",
+       [](const args_t& a) {
+         // where (1 + |nu|) (2 phi)^2 comes near the overflow threshold e^709.78
+         return (a[0] == 0 && a[1] >= 1) || std::log1p(std::fabs(a[1])) + 2 * std::log(2 * std::fabs(a[2])) > 700;
+       },
+       "k = 0 with nu >= 1 takes the closed form before the domain check of |phi| > 2^53: arbitrary finite "
+       "values (Pi(0, 1, -1e300) = -1.08, Pi(0, 1, -2e300) = 12.99), or NaN with EDOM on one side only; "
+       "|phi| where (1 - nu) phi^2 would overflow can give +-inf with ERANGE although Pi is finite "
+       "(Pi(-0.0093, -1.2e-277, -1.0e172) = -inf for about -1e172; Pi(0.5, -1e200, 1e250) = inf for about "
+       "1e150), and beyond about 3e307 NaN"},
+      {"sph_legendre", "NaN result without EDOM", [](const args_t& a) { return a[1] > 50 && a[1] < two31; },
+       "orders m > 50 give NaN with ERANGE (from l = m at m >= 150, from l = 1255 at m = 100, l = 71452 "
+       "at m = 64; none seen for m <= 50 and l < 200000)"},
+      {"sph_legendre", "finite normal result with errno set", [](const args_t& a) { return a[1] >= 26 && a[1] < two31; },
+       "orders m >= 26 at large l leave ERANGE beside a normal value (from l = 256 at m = 64, 64177 at "
+       "m = 32, 825921 at m = 26)"},
+      {"sph_legendre", "Y_l^m(-theta) = (-1)^m Y_l^m(theta)",
+       [](const args_t& a) { return a[2] != 0 && std::fmod(std::fabs(a[2]), pi) == 0; },
+       "at theta = +-pi, +-2pi an odd m gives the same sign on both sides (the sign of sin(theta) is lost)"},
+  };
+  return known;
+}
+
+namespace {
+
+using clock_type = std::chrono::steady_clock;
+
+// ---- Time bounds --------------------------------------------------------------------------------------
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double slowdown = 10;  // sanitizer builds run the same code several times slower
+#else
+constexpr double slowdown = 1;
+#endif
+constexpr double call_bound_s = 1.0 * slowdown;      // a call of bounded cost
+constexpr double step_bound_s = 200e-9 * slowdown;   // one recurrence step: 6 ns measured, up to 80 ns
+                                                     // when an overflow makes the recurrence rerun rescaled
+constexpr double min_steps_timed = 4096;             // below this the fixed cost dominates
+
+double time_scale = 1;  // ZARVO_SWEEP_TIME_SCALE, for a slower machine
+double bound_of(double steps) { return time_scale * (call_bound_s + steps * step_bound_s); }
+
+// ---- The call in progress, shared with the watchdog and the crash handler --------------------------------
+
+struct current_call {
+  std::atomic<const export_function*> f{nullptr};
+  std::atomic<std::uint64_t> args[max_arity];
+  std::atomic<std::int64_t> start_ns{0};
+  std::atomic<double> bound_s{0};
+  std::atomic<std::uint64_t> seed{0};
+};
+current_call in_progress;
+
+std::string describe(const export_function& f, const args_t& a) { return describe_call(f, a.data()); }
+
+std::string describe_in_progress() {
+  const export_function* f = in_progress.f.load();
+  if (f == nullptr) return "no call";
+  args_t a{};
+  for (std::size_t i = 0; i < max_arity; ++i) {
+    const std::uint64_t b = in_progress.args[i].load();
+    std::memcpy(&a[i], &b, sizeof b);
+  }
+  return describe(*f, a);
+}
+
+std::int64_t now_ns() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(clock_type::now().time_since_epoch()).count();
+}
+
+class watchdog {
+ public:
+  watchdog() : thread_([this] { run(); }) {}
+  ~watchdog() {
+    stop_ = true;
+    thread_.join();
+  }
+
+ private:
+  void run() {
+    while (!stop_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      const std::int64_t start = in_progress.start_ns.load();
+      if (start == 0) continue;
+      const double elapsed = double(now_ns() - start) * 1e-9;
+      if (elapsed > in_progress.bound_s.load()) {
+        std::fprintf(stderr, "\nwatchdog: %s still running after %.2f s (bound %.2f s), seed %llu\n",
+                     describe_in_progress().c_str(), elapsed, in_progress.bound_s.load(),
+                     static_cast<unsigned long long>(in_progress.seed.load()));
+        std::abort();
+      }
+    }
+  }
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+extern "C" void on_fatal_signal(int sig) {
+  std::fprintf(stderr, "\nsignal %d during %s, seed %llu\n", sig, describe_in_progress().c_str(),
+               static_cast<unsigned long long>(in_progress.seed.load()));
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+// ---- Arguments --------------------------------------------------------------------------------------------
+
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+constexpr double special_reals[] = {
+    0.0, -0.0, inf, -inf, nan, 4.9406564584124654e-324, -4.9406564584124654e-324, 2.2250738585072009e-308,
+    -2.2250738585072009e-308, 2.2250738585072014e-308, -2.2250738585072014e-308, DBL_MAX, -DBL_MAX, 1, -1, 2, -2,
+    0.5, -0.5, 1.5, -1.5, 2.5, -2.5, 10.5, -10.5, 100.5, -100.5, 2147483647, 2147483648, 2147483649, -2147483647,
+    -2147483648, -2147483649, 2147483648.5, -2147483648.5, 4294967295, 4294967296, 4294967297, -4294967295,
+    -4294967296, -4294967297, 4294967296.5, -4294967296.5, 9007199254740992.0, -9007199254740992.0, 1e-300, 1e300};
+
+constexpr double special_integers[] = {0, 1, 2, 3, 4, 5, 10, 31, 32, 100, 1000, 65535, 65536,
+                                       1073741824, 2147483646, 2147483647, 2147483648, 2147483649,
+                                       4294967293, 4294967294, 4294967295};
+
+class argument_source {
+ public:
+  argument_source(std::uint64_t seed, const function_rules* rules) : gen_(seed), rules_(rules) {}
+
+  double real(std::size_t param) {
+    const int source = pick(gen_);
+    if (source < 20) return special_reals[std::uniform_int_distribution<std::size_t>(0, std::size(special_reals) - 1)(gen_)];
+    if (source < 40 && rules_ && param < rules_->borders.size() && !rules_->borders[param].empty()) {
+      const auto& b = rules_->borders[param];
+      double v = b[std::uniform_int_distribution<std::size_t>(0, b.size() - 1)(gen_)];
+      switch (pick(gen_) % 5) {  // the border, its neighbours, the border of the other sign
+        case 0: v = std::nextafter(v, inf); break;
+        case 1: v = std::nextafter(v, -inf); break;
+        case 2: v = -v; break;
+        default: break;
+      }
+      return v;
+    }
+    const double sign = pick(gen_) < 50 ? -1 : 1;
+    if (source < 70) return sign * log_uniform(-1074, 1024);  // the whole double range
+    return sign * log_uniform(-12, 12);                        // where most regions lie
+  }
+
+  double integer() {
+    const int source = pick(gen_);
+    if (source < 30) return double(std::uniform_int_distribution<int>(0, 10)(gen_));
+    if (source < 50)
+      return special_integers[std::uniform_int_distribution<std::size_t>(0, std::size(special_integers) - 1)(gen_)];
+    return std::floor(log_uniform(0, 32));  // 1 to 2^32 - 1
+  }
+
+ private:
+  // 2^e (1 + u) for e uniform in [lo, hi) and u in [0, 1), without overflow.
+  double log_uniform(int lo, int hi) {
+    const double e = std::uniform_real_distribution<double>(lo, hi)(gen_);
+    const double v = std::exp2(e);
+    return std::isfinite(v) ? v : DBL_MAX;
+  }
+  std::mt19937_64 gen_;
+  const function_rules* rules_;
+  std::uniform_int_distribution<int> pick{0, 99};
+};
+
+// ---- Results ----------------------------------------------------------------------------------------------
+
+struct outcome {
+  double value = 0;
+  int error = 0;
+  bool threw_rounding = false;
+  std::string other_exception;  // empty: none
+  double seconds = 0;
+};
+
+outcome call_once(const export_function& f, const args_t& a, double bound_s) {
+  for (std::size_t i = 0; i < max_arity; ++i) {
+    std::uint64_t b;
+    std::memcpy(&b, &a[i], sizeof b);
+    in_progress.args[i].store(b);
+  }
+  in_progress.f.store(&f);
+  in_progress.bound_s.store(bound_s);
+  outcome o;
+  const std::int64_t start = now_ns();
+  in_progress.start_ns.store(start);
+  errno = 0;
+  try {
+    o.value = f.call(a.data());
+  } catch (const zarvo::math::rounding_error&) {
+    o.threw_rounding = true;
+  } catch (const std::exception& e) {
+    o.other_exception = e.what();
+  } catch (...) {
+    o.other_exception = "an exception not derived from std::exception";
+  }
+  o.error = errno;
+  const std::int64_t end = now_ns();
+  in_progress.start_ns.store(0);
+  o.seconds = double(end - start) * 1e-9;
+  return o;
+}
+
+std::string errno_name(int e) {
+  if (e == 0) return "0";
+  if (e == EDOM) return "EDOM";
+  if (e == ERANGE) return "ERANGE";
+  return std::to_string(e);
+}
+
+std::string show(const outcome& o) {
+  if (o.threw_rounding) return "rounding_error";
+  if (!o.other_exception.empty()) return "exception \"" + o.other_exception + "\"";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.17g", o.value);
+  return std::string(buf) + " errno " + errno_name(o.error);
+}
+
+// Distance in units of the last place of the larger magnitude (the subnormal step below 2^-1022).
+double ulps_apart(double a, double b) {
+  const double m = std::fmax(std::fabs(a), std::fabs(b));
+  const int e = m == 0 ? -1074 : std::max(std::ilogb(m), -1022) - 52;
+  return std::fabs(a - b) / std::ldexp(1.0, e);
+}
+
+// ---- Failure collection -------------------------------------------------------------------------------
+
+struct failure_class {
+  std::size_t count = 0;
+  std::vector<std::string> examples;  // the first few, with the call and what was wrong
+  bool known = false;
+};
+
+class report {
+ public:
+  explicit report(std::size_t examples) : examples_(examples) {}
+  void fail(const export_function& f, const args_t& a, std::string_view check, const std::string& what) {
+    bool known = false;
+    for (std::size_t k = 0; k < known_violations().size(); ++k) {
+      const known_violation& v = known_violations()[k];
+      if (v.function == f.name && v.check == check && (v.where == nullptr || v.where(a))) {
+        known = true;
+        ++known_hits_[k];
+      }
+    }
+    // Known and unknown failures of one check are kept apart, so that an unknown one still fails.
+    failure_class& c = classes_[std::string(f.name) + ": " + std::string(check) + (known ? " [known]" : "")];
+    c.known = known;
+    if (c.count++ < examples_) c.examples.push_back(describe(f, a) + ": " + what);
+  }
+
+  // Fails the test for every class that is not known; prints the known ones and the stale entries.
+  void finish() const {
+    for (const auto& [key, c] : classes_) {
+      std::string text = key + " (" + std::to_string(c.count) + " calls)";
+      for (const std::string& e : c.examples) text += "\n    " + e;
+      if (c.known)
+        std::printf("known violation: %s\n", text.c_str());
+      else
+        ADD_FAILURE() << text;
+    }
+    for (std::size_t k = 0; k < known_violations().size(); ++k)
+      if (known_hits_.count(k) == 0)
+        std::printf("known violation not seen in this sweep (remove it once its mend has landed): %s: %s\n",
+                    std::string(known_violations()[k].function).c_str(), std::string(known_violations()[k].check).c_str());
+  }
+
+ private:
+  std::map<std::string, failure_class> classes_;
+  std::map<std::size_t, std::size_t> known_hits_;
+  std::size_t examples_;
+};
+
+// ---- Checks -----------------------------------------------------------------------------------------------
+
+const function_rules* rules_of(std::string_view name) {
+  for (const function_rules& r : all_rules())
+    if (r.name == name) return &r;
+  return nullptr;
+}
+
+bool has_nan_argument(const export_function& f, const args_t& a) {
+  for (std::size_t i = 0; i < f.arity; ++i)
+    if (f.kinds[i] == param_kind::real && std::isnan(a[i])) return true;
+  return false;
+}
+
+// The error convention for one call.
+void check_convention(const export_function& f, const function_rules* rules, const args_t& a, const outcome& o,
+                      report& r) {
+  if (!o.other_exception.empty()) return r.fail(f, a, "exception", show(o));
+  if (o.threw_rounding) {
+    if (!(rules && rules->may_throw && rules->may_throw(a))) r.fail(f, a, "undocumented rounding_error", show(o));
+    return;
+  }
+  const double v = o.value;
+  if (has_nan_argument(f, a)) {
+    const nan_result rule = rules && rules->nan_rule ? rules->nan_rule(a) : nan_result::nan;
+    const bool ok = rule == nan_result::one             ? v == 1 && o.error == 0
+                    : rule == nan_result::nan_with_edom ? std::isnan(v) && o.error == EDOM
+                                                        : std::isnan(v) && o.error == 0;
+    if (!ok) {
+      const char* want = rule == nan_result::one ? "1, errno untouched"
+                         : rule == nan_result::nan_with_edom ? "NaN with EDOM" : "NaN, errno untouched";
+      r.fail(f, a, "NaN argument", show(o) + " (want " + want + ")");
+    }
+    return;
+  }
+  if (std::isnan(v)) {
+    if (o.error != EDOM) r.fail(f, a, "NaN result without EDOM", show(o));
+  } else if (std::isinf(v)) {
+    if (o.error != ERANGE) r.fail(f, a, "infinite result without ERANGE", show(o));
+  } else if (v != 0 && !std::isnormal(v)) {
+    if (o.error != ERANGE) r.fail(f, a, "subnormal result without ERANGE", show(o));
+  } else if (v != 0) {
+    if (o.error != 0) r.fail(f, a, "finite normal result with errno set", show(o));
+  } else if (o.error != 0 && o.error != ERANGE) {
+    r.fail(f, a, "zero result with errno other than ERANGE", show(o));
+  }
+}
+
+// Returns whether the mirrored call was made.
+bool check_symmetry(const export_function& f, const symmetry_row& row, const args_t& a, const outcome& o,
+                    double bound_s, report& r) {
+  if (!o.other_exception.empty() || o.threw_rounding) return false;
+  const std::optional<image> m = row.mirror(a);
+  if (!m) return false;
+  const outcome p = call_once(f, m->args, bound_s);
+  if (p.threw_rounding || !p.other_exception.empty()) {
+    r.fail(f, a, row.relation, "the mirrored call " + describe(f, m->args) + " gave " + show(p));
+    return true;
+  }
+  const double want = m->sign * o.value;
+  const bool same = (std::isnan(want) && std::isnan(p.value)) || want == p.value ||
+                    (std::isfinite(want) && std::isfinite(p.value) && ulps_apart(want, p.value) <= row.tolerance_ulps);
+  if (!same || (std::fabs(m->sign) == 1 && p.error != o.error))
+    r.fail(f, a, row.relation, show(o) + ", mirrored " + describe(f, m->args) + " = " + show(p));
+  return true;
+}
+
+// Returns whether the identity applied.
+bool check_identity(const export_function& f, const identity_row& row, const export_caller* callers, const args_t& a,
+                    report& r) {
+  std::optional<identity_terms> t;
+  try {
+    t = row.terms(a, callers);
+  } catch (const zarvo::math::rounding_error&) {
+    return false;  // judged by the convention check of the calls themselves
+  }
+  if (!t) return false;
+  const double diff = std::fabs(t->lhs - t->rhs);
+  if (!(diff <= row.tolerance * t->scale)) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "lhs %.17g, rhs %.17g, |lhs - rhs| = %.3g of the largest term (tolerance %.3g)",
+                  t->lhs, t->rhs, diff / t->scale, row.tolerance);
+    r.fail(f, a, row.relation, buf);
+  }
+  return true;
+}
+
+// ---- The sweep ----------------------------------------------------------------------------------------
+
+std::uint64_t env_number(const char* name, std::uint64_t fallback) {
+  const char* s = std::getenv(name);
+  return s && *s ? std::strtoull(s, nullptr, 0) : fallback;
+}
+
+std::uint64_t name_hash(std::string_view s) {  // FNV-1a: each function's stream depends on its name only
+  std::uint64_t h = 1469598103934665603ull;
+  for (char c : s) h = (h ^ std::uint8_t(c)) * 1099511628211ull;
+  return h;
+}
+
+TEST(Sweep, RowsNameLibraryFunctions) {
+  for (const function_rules& r : all_rules()) EXPECT_TRUE(is_library_function(r.name)) << r.name;
+  for (const symmetry_row& s : symmetry_rows()) EXPECT_TRUE(is_library_function(s.function)) << s.function;
+  for (const identity_row& i : identity_rows())
+    for (std::string_view n : i.functions) EXPECT_TRUE(is_library_function(n)) << n;
+  for (const known_violation& k : known_violations()) EXPECT_TRUE(is_library_function(k.function)) << k.function;
+}
+
+// The identity rows themselves, on libstdc++'s Bessel functions (v >= 0, x > 0, where they are accurate):
+// they hold there, and a value off by one part in 10^7 breaks them. This checks the formulas and the
+// tolerance before the library's own functions are exported.
+double peer(std::string_view name, double v, double x) {
+  try {
+    if (name == "cyl_bessel_j") return std::cyl_bessel_j(v, x);
+    if (name == "cyl_neumann") return std::cyl_neumann(v, x);
+    if (name == "cyl_bessel_i") return std::cyl_bessel_i(v, x);
+    if (name == "cyl_bessel_k") return std::cyl_bessel_k(v, x);
+  } catch (const std::exception&) {
+  }
+  return std::numeric_limits<double>::quiet_NaN();
+}
+double perturbation = 1;
+template <int Index>
+double peer_call(const double* a) {
+  static_assert(Index < 4);
+  static constexpr std::string_view names[] = {"cyl_bessel_j", "cyl_neumann", "cyl_bessel_i", "cyl_bessel_k"};
+  return (Index % 2 == 0 ? perturbation : 1) * peer(names[Index], a[0], a[1]);  // J or I perturbed
+}
+
+TEST(Sweep, IdentityRowsHoldForLibstdcxxFunctions) {
+  const auto callers_of = [](const identity_row& row) {
+    std::array<export_caller, 2> c{};
+    for (std::size_t k = 0; k < 2; ++k) {
+      const std::string_view n = row.functions[k];
+      c[k] = n == "cyl_bessel_j" ? &peer_call<0> : n == "cyl_neumann" ? &peer_call<1>
+             : n == "cyl_bessel_i" ? &peer_call<2> : &peer_call<3>;
+    }
+    return c;
+  };
+  for (const identity_row& row : identity_rows()) {
+    const std::array<export_caller, 2> c = callers_of(row);
+    std::size_t checked = 0, broken_when_perturbed = 0;
+    double worst = 0;
+    for (double v : {0.0, 0.25, 1.0, 2.5, 7.0, 20.0, 45.5}) {
+      for (double x : {0.01, 0.3, 1.0, 2.0, 4.5, 9.0, 17.0, 33.0, 80.0}) {
+        const args_t a{v, x};
+        perturbation = 1;
+        const std::optional<identity_terms> t = row.terms(a, c.data());
+        if (!t) continue;
+        ++checked;
+        const double rel = std::fabs(t->lhs - t->rhs) / t->scale;
+        worst = std::fmax(worst, rel);
+        EXPECT_LE(rel, row.tolerance) << row.relation << " at v = " << v << ", x = " << x;
+        perturbation = 1 + 1e-7;
+        const std::optional<identity_terms> u = row.terms(a, c.data());
+        if (u && std::fabs(u->lhs - u->rhs) > row.tolerance * u->scale) ++broken_when_perturbed;
+      }
+    }
+    perturbation = 1;
+    EXPECT_GT(checked, 40u) << row.relation;
+    EXPECT_EQ(broken_when_perturbed, checked) << row.relation << ": a perturbed J or I went unnoticed";
+    std::printf("%s: libstdc++ at %zu points, worst %.3g of the largest term (tolerance %.3g)\n",
+                std::string(row.relation).c_str(), checked, worst, row.tolerance);
+  }
+}
+
+TEST(Sweep, EveryExportKeepsItsPromises) {
+  const std::uint64_t seed = env_number("ZARVO_SWEEP_SEED", 20261224);
+  const std::uint64_t calls = env_number("ZARVO_SWEEP_CALLS", 50000);
+  const double max_steps = double(env_number("ZARVO_SWEEP_MAX_STEPS", 1u << 16));
+  if (const char* t = std::getenv("ZARVO_SWEEP_TIME_SCALE"); t && *t) time_scale = std::strtod(t, nullptr);
+  std::printf("sweep: seed %llu, %llu calls per export (a fifth for the polynomial families), degrees up to "
+              "%.0f steps, time bounds x%g (ZARVO_SWEEP_SEED, ZARVO_SWEEP_CALLS, ZARVO_SWEEP_MAX_STEPS, "
+              "ZARVO_SWEEP_TIME_SCALE)\n",
+              static_cast<unsigned long long>(seed), static_cast<unsigned long long>(calls), max_steps, time_scale);
+  in_progress.seed.store(seed);
+  std::signal(SIGSEGV, on_fatal_signal);
+  std::signal(SIGFPE, on_fatal_signal);
+  std::signal(SIGBUS, on_fatal_signal);
+  std::signal(SIGILL, on_fatal_signal);
+
+  // Rows whose functions are all exported; the others are listed as waiting.
+  std::vector<const identity_row*> identities;
+  std::vector<std::array<export_caller, 2>> identity_callers;
+  for (const identity_row& i : identity_rows()) {
+    const export_function* a = find_export(i.functions[0]);
+    const export_function* b = find_export(i.functions[1]);
+    if (a && b) {
+      identities.push_back(&i);
+      identity_callers.push_back({a->call, b->call});
+    } else {
+      std::printf("inactive until exported: %s\n", std::string(i.relation).c_str());
+    }
+  }
+  for (const symmetry_row& s : symmetry_rows())
+    if (!find_export(s.function))
+      std::printf("inactive until exported: %s: %s\n", std::string(s.function).c_str(), std::string(s.relation).c_str());
+
+  report r(env_number("ZARVO_SWEEP_EXAMPLES", 5));
+  std::size_t total = 0;
+  std::size_t mirrored = 0, identities_checked = 0;
+  double slowest = 0, slowest_bounded = 0, slowest_step = 0;
+  std::string slowest_call, slowest_bounded_call, slowest_step_call;
+  {
+    watchdog dog;
+    for (const export_function& f : exported_functions) {
+      const function_rules* rules = rules_of(f.name);
+      argument_source source(seed ^ name_hash(f.name), rules);
+      const clock_type::time_point begin = clock_type::now();
+      const std::uint64_t n = rules && rules->steps ? calls / 5 : calls;
+      for (std::uint64_t k = 0; k < n; ++k) {
+        args_t a{};
+        double steps = 0;
+        for (int tries = 0;; ++tries) {
+          for (std::size_t i = 0; i < f.arity; ++i)
+            a[i] = f.kinds[i] == param_kind::integer ? source.integer() : source.real(i);
+          steps = rules && rules->steps ? rules->steps(a) : 0;
+          if (steps <= max_steps || tries == 1000) break;
+        }
+        const double bound = bound_of(steps);
+        const double step_bound = time_scale * step_bound_s;
+        const outcome o = call_once(f, a, bound);
+        ++total;
+        // A call over its bound is timed twice more and judged by its fastest run, so that a moment of
+        // preemption on a busy machine is not taken for slowness.
+        const auto over = [&](double t) { return t > bound || (steps >= min_steps_timed && t / steps > step_bound); };
+        double seconds = o.seconds;
+        for (int retry = 0; retry < 2 && over(seconds); ++retry) seconds = std::fmin(seconds, call_once(f, a, bound).seconds);
+        char buf[96];
+        if (seconds > bound) {
+          std::snprintf(buf, sizeof buf, "%.3f s (bound %.3f s)", seconds, bound);
+          r.fail(f, a, "time", buf);
+        } else if (steps >= min_steps_timed && seconds / steps > step_bound) {
+          std::snprintf(buf, sizeof buf, "%.1f ns per step over %.0f steps (bound %.1f ns)", seconds / steps * 1e9,
+                        steps, step_bound * 1e9);
+          r.fail(f, a, "time per recurrence step", buf);
+        }
+        if (steps >= min_steps_timed && seconds / steps > slowest_step) {
+          slowest_step = seconds / steps;
+          slowest_step_call = describe(f, a);
+        }
+        if (seconds > slowest) {
+          slowest = seconds;
+          slowest_call = describe(f, a);
+        }
+        if (!(rules && rules->steps) && seconds > slowest_bounded) {
+          slowest_bounded = seconds;
+          slowest_bounded_call = describe(f, a);
+        }
+        check_convention(f, rules, a, o, r);
+        for (const symmetry_row& s : symmetry_rows())
+          if (s.function == f.name && check_symmetry(f, s, a, o, bound, r)) ++mirrored;
+        for (std::size_t i = 0; i < identities.size(); ++i)
+          if (identities[i]->functions[0] == f.name && check_identity(f, *identities[i], identity_callers[i].data(), a, r))
+            ++identities_checked;
+      }
+      std::printf("  %-15s %llu calls with their checks in %.2f s\n", std::string(f.name).c_str(),
+                  static_cast<unsigned long long>(n),
+                  std::chrono::duration<double>(clock_type::now() - begin).count());
+    }
+  }
+  std::printf("sweep: %zu drawn calls over %zu exports, %zu mirrored calls, %zu identities checked\n"
+              "sweep: slowest call %s: %.3g s; slowest of a function of bounded cost %s: %.3g s; slowest "
+              "recurrence step %s: %.3g ns per step (bound %.3g ns)\n",
+              total, std::size(exported_functions), mirrored, identities_checked, slowest_call.c_str(), slowest,
+              slowest_bounded_call.c_str(), slowest_bounded, slowest_step_call.c_str(), slowest_step * 1e9,
+              time_scale * step_bound_s * 1e9);
+  r.finish();
+}
+
+}  // namespace
+}  // namespace zarvo::test::sweep
