@@ -45,6 +45,7 @@ template <class Policy, class T>
 T cyl_bessel_i(T v, T x) {
   constexpr T inf = std::numeric_limits<T>::infinity();
   if (x < 0) {
+    if (std::isnan(v)) return v;  // NaN in, NaN out: no domain error for the sign of x
     if (std::floor(v) != v)
       return Policy::domain_error(detail::cyl_bessel_i_literal,
                                   "Got x = %1%, but we need x >= 0 for a non-integral order.", x);
@@ -68,6 +69,7 @@ T cyl_bessel_i(T v, T x) {
     if (x == inf) return x;
     if (x >= 709) {
       const T e = std::exp(x * T(0.5));
+      if (std::isinf(e)) return e;  // x > 1419.6: I overflows (the quotient would be inf/inf)
       return e * (e / std::sqrt(2 * x * T(detail::ik_pi)));
     }
     const T q = 2 / (x * T(detail::ik_pi));
@@ -75,6 +77,9 @@ T cyl_bessel_i(T v, T x) {
     if (std::isinf(q)) return T(0.7978845608028654) * std::sqrt(x);
     return std::sqrt(q) * std::sinh(x);
   }
+  // I_-n = I_n exactly for an integral order within the int range (the engine's reflection would give
+  // the same value up to its rounding, and the order 1 takes the fixed-order form).
+  if (v < 0 && std::floor(v) == v && v > T(-2147483648.0)) v = -v;
   if (v == 0) return x == inf ? x : cyl_i0(x);
   if (v == 1) return x == inf ? x : cyl_i1(x);
   T I, K;
@@ -143,6 +148,7 @@ T cyl_k_int(int n, T x) {
 // K_v(x) for an order that is not an integer.
 template <class Policy, class T>
 T cyl_k_real(T v, T x) {
+  if (std::isnan(v) && !(x > 0)) return v;  // NaN in, NaN out: no domain error for x <= 0
   if (x < 0)
     return Policy::domain_error(detail::cyl_bessel_k_literal, "Got x = %1%, but we need x > 0", x);
   if (x == 0)

@@ -50,10 +50,11 @@ namespace detail {
 inline constexpr const char* cyl_bessel_j_literal = "zarvo::math::cyl_bessel_j<%1%>(%1%,%1%)";
 inline constexpr const char* cyl_neumann_literal = "zarvo::math::cyl_neumann<%1%>(%1%,%1%)";
 
-// v is an odd integer (v integral; exact for every magnitude).
+// v is an odd integer (v integral; exact for every finite magnitude). An infinite order has no parity
+// (and fmod(inf, 2) would set EDOM): its J and Y are their limits 0 and -inf, whose sign is moot.
 template <class T>
 inline bool is_odd_integer(T v) {
-  return std::fmod(v, T(2)) != 0;
+  return std::isfinite(v) && std::fmod(v, T(2)) != 0;
 }
 
 // A result of the huge-order methods: unknown values are EDOM and NaN, infinities ERANGE, zeros an

@@ -7,12 +7,13 @@
 //   Y_u = -sum_k c_k (f_k + e q_k),  Y_{u+1} = -(2/x) sum_k c_k (p_k - k (f_k + e q_k)),
 //   c_k = (-x^2/4)^k / k!, f_k, p_k, q_k by their recurrences in k,
 // summed until a term falls below eps times the sum.
-// Special cases: u = 0 takes g1 = -Euler's constant; |u| < eps takes e and u / sin(pi u) at their
-// limits; |sigma| < eps takes sinh(sigma)/sigma = 1. The sum stops too once the coefficient c_k has
+// Special cases: u = 0, and u so small that Gamma(1 +- u) - 1 is subnormal (no ERANGE for that), take
+// g1 = -Euler's constant; |u| < eps takes e and u / sin(pi u) at their limits; |sigma| < eps takes sinh(sigma)/sigma = 1. The sum stops too once the coefficient c_k has
 // underflowed to 0: at u = -1/2 and tiny x the sum cancels to exactly 0, where the relative test could
 // never pass. After 1000000 terms the budget is spent: evaluation error (EDOM), the sums so far.
 #pragma once
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -40,8 +41,12 @@ y_pair<T> temme_y_pair(T u, T x) {
   constexpr T eps = std::numeric_limits<T>::epsilon();
   constexpr T pi = 3.141592653589793;
   constexpr const char* gamma_literal = "zarvo::math::tgamma1pm1<%!%>(%1%)";
+  // Gamma(1 +- u) - 1 is subnormal for |u| below about 3.9e-308; that is no failure of this routine, so
+  // only an infinity may leave the range check's ERANGE behind.
+  const int saved_errno = errno;
   const T gp = checked_narrowing<Policy>(tgamma1pm1<Policy>(u), gamma_literal);
   const T gm = checked_narrowing<Policy>(tgamma1pm1<Policy>(-u), gamma_literal);
+  if (std::isfinite(gp) && std::isfinite(gm)) errno = saved_errno;
   const T su = sin_pi_x<Policy>(u);
   const T su2 = sin_pi_x<Policy>(u / 2);
   // x/2 is exact except for the subnormal x below 2^-1021, where it would round (to 0 at the smallest).
@@ -51,7 +56,10 @@ y_pair<T> temme_y_pair(T u, T x) {
   const T sigma = -u * a;
   const T d = std::fabs(sigma) < eps ? T(1) : std::sinh(sigma) / sigma;
   const T e = std::fabs(u) < eps ? pi * pi * u / 2 : 2 * su2 * su2 / u;
-  const T g1 = u == 0 ? T(-0.5772156649015329) : (gp - gm) / (2 * u * (1 + gp) * (1 + gm));
+  // g1 -> -Euler's constant as u -> 0; where Gamma(1 +- u) - 1 is subnormal the quotient has lost its
+  // digits (it gives -1 instead of -0.577 at the smallest u), and the limit is exact to working precision.
+  const bool tiny_gamma = std::fabs(gp) < std::numeric_limits<T>::min() || std::fabs(gm) < std::numeric_limits<T>::min();
+  const T g1 = (u == 0 || tiny_gamma) ? T(-0.5772156649015329) : (gp - gm) / (2 * u * (1 + gp) * (1 + gm));
   const T g2 = (gp + gm + 2) / (2 * (1 + gp) * (1 + gm));
   const T r = std::fabs(u) < eps ? T(0.3183098861837907) : u / su;
   T f = 2 * r * (g1 * std::cosh(sigma) - g2 * a * d);

@@ -178,11 +178,36 @@ TEST(Bessel, NaNAndInfiniteArguments) {
       {"Y", y_of, 0, nan, nan, 0},    {"Y", y_of, 2.5, nan, nan, 0},    {"Y", y_of, nan, -1, nan, 0},
       {"j", sj_of, 0, nan, nan, 0},   {"j", sj_of, 3, nan, nan, 0},     {"y", sy_of, 0, nan, nan, 0},
       {"y", sy_of, 3, nan, nan, 0},   {"J", j_of, 2.5, inf, 0, 0},      {"J", j_of, 3, inf, 0, 0},
-      {"J", j_of, 3, -inf, -0.0, 0},  // odd order: -J_3(+inf)     {"Y", y_of, 2.5, inf, 0, 0},      {"Y", y_of, 0, inf, 0, 0},
+      {"J", j_of, 3, -inf, -0.0, 0},  // odd order: -J_3(+inf)
+      {"Y", y_of, 2.5, inf, 0, 0},    {"Y", y_of, 0, inf, 0, 0},
       {"j", sj_of, 0, inf, 0, 0},     {"j", sj_of, 4, inf, 0, 0},       {"y", sy_of, 4, inf, 0, 0},
       {"J", j_of, 2.5, -inf, nan, EDOM},
+      {"J", j_of, inf, -1, 0, ERANGE},  // an infinite order has no parity: the limit 0 for either sign of x
   };
   check_rows(rows);
+}
+
+// Orders so small that Gamma(1 +- u) - 1 is subnormal: Temme's g1 takes its limit (the quotient gave
+// -1 instead of -0.577 at the smallest order, 36 % off in Y), and that subnormal is no range error.
+// Reference values: mpmath bessely / besselj at 50 digits; within 4 ulp, as the Temme region measures.
+TEST(Bessel, SubnormalOrders) {
+  struct row {
+    double (*f)(double, double);
+    double v, x, expected;
+  };
+  const row rows[] = {
+      {y_of, 0x1p-1074, 1.5, 0.38244892379775884396},
+      {y_of, -0x1p-1074, 2, 0.5103756726497451196},
+      {y_of, 1e-310, 0.25, -0.93157302493005868695},
+      {j_of, -1.0592058032797432e-314, 6.4195758271300223e-95, 1.0},
+  };
+  for (const row& r : rows) {
+    errno = 0;
+    const double got = r.f(r.v, r.x);
+    EXPECT_LE(std::fabs(got - r.expected), 4 * std::numeric_limits<double>::epsilon() * std::fabs(r.expected))
+        << "(" << r.v << ", " << r.x << ") = " << got;
+    EXPECT_EQ(errno, 0) << "(" << r.v << ", " << r.x << ")";
+  }
 }
 
 // Orders beyond the reach of the recurrences: 0 and -inf where the order is far above x, the

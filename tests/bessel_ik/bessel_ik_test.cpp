@@ -176,6 +176,7 @@ TEST(CylBesselIk, ErrorTableAndSpecialArguments) {
       {false, 0.0, inf, 0.0, 0},
       {false, 5.0, inf, 0.0, 0},
       {false, 5.5, inf, 0.0, 0},
+      {true, 0.5, 1.7976931348623157e308, inf, ERANGE},  // e^(x/2) overflows: no inf/inf
   });
   // Symmetries that are exact.
   for (double x : {0.25, 1.0, 3.5, 17.0}) {
@@ -183,9 +184,9 @@ TEST(CylBesselIk, ErrorTableAndSpecialArguments) {
     EXPECT_EQ(zarvo_cyl_bessel_i(3, -x), -zarvo_cyl_bessel_i(3, x));
     EXPECT_EQ(zarvo_cyl_bessel_k(-3, x), zarvo_cyl_bessel_k(3, x));
     EXPECT_EQ(zarvo_cyl_bessel_k(-2.5, x), zarvo_cyl_bessel_k(2.5, x));
-    // The order -1 takes the engine, whose reflection term vanishes; the engine and the rational of I1
-    // differ by their own rounding (a few ulp).
-    EXPECT_NEAR(zarvo_cyl_bessel_i(-1, x), zarvo_cyl_bessel_i(1, x), 2e-15 * zarvo_cyl_bessel_i(1, x));
+    // I_-n = I_n exactly: a negative integral order is folded before any method is chosen.
+    EXPECT_EQ(zarvo_cyl_bessel_i(-1, x), zarvo_cyl_bessel_i(1, x));
+    EXPECT_EQ(zarvo_cyl_bessel_i(-4, x), zarvo_cyl_bessel_i(4, x));
   }
 }
 
@@ -203,6 +204,9 @@ TEST(CylBesselIk, NaNArguments) {
       {true, nan, 3.0, nan, 0},
       {false, nan, 3.0, nan, 0},
       {true, nan, 0.0, nan, 0},
+      {true, nan, -3.0, nan, 0},  // no domain error for the sign of x when the order is NaN
+      {false, nan, -3.0, nan, 0},
+      {false, nan, 0.0, nan, 0},
   });
   for (const auto f : {zarvo_cyl_bessel_i, zarvo_cyl_bessel_k}) {
     try {
