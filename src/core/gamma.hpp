@@ -8,6 +8,8 @@
 //                                                result a denormal error (ERANGE, the value)
 //   -20 < z < 0                                  shifted up to (0, 1) by Gamma(z) = Gamma(z + 1) / z
 //   integer 1 <= z < 170                         factorial_table[z - 1], exact
+//   0 < z < ~3.3e-306                            1/z, where the Lanczos sum L(z) ~ 589/z overflows
+//                                                (+infinity with ERANGE below 2^-1024)
 //   otherwise                                    Lanczos: L(z) (z + g - 1/2)^(z - 1/2) / e^(z + g - 1/2);
 //                                                where z log z > 709 (or the power itself would pass
 //                                                e^709) it is taken as two half powers so that
@@ -102,7 +104,11 @@ T tgamma_core(T z) {
   }
   // Here z is an integer in [1, 170), so the plain conversion is exact.
   if (std::floor(z) == z && z < 170) return result * factorial_table[int(z) - 1];
-  result *= lanczos_rational(z);
+  const T L = lanczos_rational(z);
+  // L(z) ~ 589 / z passes the range below z ~ 3.3e-306, while Gamma(z) ~ 1/z does not until 2^-1024:
+  // there Gamma(z) = Gamma(1 + z) / z, and Gamma(1 + z) = 1 - 0.577 z is 1 to far below rounding.
+  if (std::isinf(L)) return result / z;
+  result *= L;
   const T zgh = z + lanczos_g - T(0.5);
   // Near the overflow threshold the power is taken as (zgh^(z/2 - 1/4))^2 with a test before the second
   // factor. z log z > 709 alone misses 142.53 < z < 142.9, where zgh^(z - 1/2) itself overflows although

@@ -2,8 +2,9 @@
 
 beta: every branch of the Lanczos form: a + b rounding to one argument (tiny b or a), unit arguments,
 both orders of each pair, a at and beyond 100 on both sides of |b (a - b - 1/2)| = 100 cgh (the log1p
-form of the first power), cgh on both sides of 1e10, both arguments tiny, non-positive and NaN
-arguments. beta_large: both arguments large, where the powers of the method carry exponents in the
+form of the first power), cgh on both sides of 1e10, both arguments tiny (down to where the Lanczos sums
+overflow and B(a, b) = 1/a + 1/b), a + b rounding to a with b above epsilon, infinite, non-positive and
+NaN arguments. beta_large: both arguments large, where the powers of the method carry exponents in the
 hundreds and its relative error grows with them. Relative error throughout.
 
 legendre, assoc_legendre: degrees 0 to 100000, orders up to 150, x from -1 to 1 with the binary64
@@ -99,9 +100,20 @@ def beta_dataset():
     for b in [0.5, 2.5, 10.0]:
         for a in [1e10 - 10, 1e10 - G + 0.5 - b - 0.01, 1e10 - G + 0.5 - b + 0.01, 1e10, 1e10 + 10, 5e10]:
             pairs.append((float(a), b))
+    # a + b rounds to a while b (1e-13 to 1e-14) is above epsilon: the general form, not Gamma(b).
+    pairs += [(1e4, 1e-13), (3e3, 5e-14), (1e5, 1e-14), (2e3, 2e-14), (600.5, 3e-14)]
+    # Tiny arguments where the Lanczos sum of one of them alone overflows (below about 3.3e-306 for the
+    # plain sum, 8e-309 for the scaled one), though Gamma and B stay finite down to about 5.6e-309: both
+    # through Gamma(b) (a + b = a) and through the general form (a + b != a), where B = 1/a + 1/b.
+    pairs += [(1e-306, 0.5), (0.5, 3e-306), (2.0, 5.6e-309), (10.0, 6e-309), (1e-307, 1e5), (3.2e-306, 1.5),
+              (1e-306, 1e-300), (2e-308, 1e-300), (8e-309, 1e-307), (1e-308, 2e-308), (6e-309, 3e-306),
+              (5e-324, 1e-300), (5e-324, 5e-324), (8e-309, 8e-309), (1e-309, 3.0)]
     beta_rows(ds, pairs)
     ds.add((1.0, INF), mpmath.mpf(0))
     ds.add((INF, 1.0), mpmath.mpf(0))
+    # An infinite argument: the limit 0 for every positive other argument.
+    for a, b in [(0.5, INF), (INF, 0.5), (INF, INF), (1e-20, INF), (INF, 1e-310), (INF, 3.0), (1e300, INF)]:
+        ds.add((a, b), mpmath.mpf(0), errno="0")
     # Domain errors and NaN.
     for a, b in [(0.0, 1.0), (1.0, -2.0), (-0.0, 2.5), (-1.5, 0.5), (2.0, 0.0), (-INF, 2.0), (3.0, -INF),
                  (0.0, NAN), (NAN, -1.0)]:
