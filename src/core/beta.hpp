@@ -20,6 +20,7 @@
 #include <limits>
 #include <utility>
 
+#include "core/constants.hpp"
 #include "core/gamma.hpp"
 #include "core/log1p_expm1.hpp"
 #include "policies/policies.hpp"
@@ -29,7 +30,6 @@ namespace zarvo::math {
 template <class Policy, class T>
 T beta(T a, T b) {
   constexpr const char* function = "zarvo::math::beta<%1%>(%1%,%1%)";
-  constexpr T e = 2.718281828459045;
   constexpr T g = lanczos_g;
   if (a <= 0) return Policy::domain_error(function, "Argument a = %1% is not positive.", a);
   if (b <= 0) return Policy::domain_error(function, "Argument b = %1% is not positive.", b);
@@ -69,7 +69,7 @@ T beta(T a, T b) {
     result *= std::pow((agh / cgh) * (bgh / cgh), b);
   else
     result *= std::pow((agh * bgh) / (cgh * cgh), b);
-  result *= std::sqrt(e / bgh);
+  result *= std::sqrt(T(constants::e) / bgh);
   return result;
 }
 

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/constants.hpp"
 #include "core/evaluation.hpp"
 #include "core/log1p_expm1.hpp"
 #include "policies/policies.hpp"
@@ -181,7 +182,7 @@ T expint(T x) {
   // From 41 on e^x is split as e^(x - 40) * e^40, so that R * e^x / x is tested against the range
   // before the last factor is applied.
   static constexpr eval_type split_start = 41.0;
-  static constexpr eval_type exponent_limit = 709.0;  // largest x - 40 for which e^(x - 40) is formed
+  static constexpr eval_type exponent_limit = constants::exp_limit;  // largest x - 40 for which e^(x - 40) is formed
   static constexpr eval_type e40 = 2.3538526683702e+17;
   if (x < split_start) return x + (std::exp(x) / x) * R;
   if (x - 40 > exponent_limit) return Policy::template overflow_error<T>(function, nullptr);

@@ -8,12 +8,14 @@ NaN arguments. beta_large: both arguments large, where the powers of the method 
 hundreds and its relative error grows with them. Relative error throughout.
 
 legendre, assoc_legendre: degrees 0 to 100000, orders up to 150, x from -1 to 1 with the binary64
-neighbours of +-1 and of roots, tiny x; degrees and orders above 2^31 - 1 (handed over as negative int:
-degree 2^32 - 1 - l, order m - 2^32); |x| > 1 (EDOM) and NaN x. Points where (1 - x^2)^(m/2) itself is
-below the range are left out: the method forms that power on its own and loses the result there.
+neighbours of +-1 and of roots, tiny x, x within 1e-5 of +-1 for small and large orders (power factors
+below the range on their own); degrees and orders above 2^31 - 1 (handed over as negative int: degree
+2^32 - 1 - l, order m - 2^32); |x| > 1 (EDOM) and NaN x. For negative orders, points where (1 - x^2)^(m/2)
+itself is below the range are left out (the method forms that power on its own there).
 
-sph_legendre: theta in all four quadrants and beyond 2 pi, near 0 and pi, for odd and even orders, orders
-above the degree, negative orders and degrees above 2^31 - 1; NaN and infinite theta. The value follows
+sph_legendre: theta in all four quadrants and beyond 2 pi, near 0 and pi, within 1e-5 of -pi and 2 pi and at
+1e6 (the sign through the reduction modulo 2 pi), for odd and even orders, large orders (up to 1000, where
+the factorial ratio leaves the range on its own), orders above the degree, negative orders and degrees above 2^31 - 1; NaN and infinite theta. The value follows
 the library's convention: no Condon-Shortley factor, and for odd m the sign of sin(theta) (mpmath's
 spherharm carries (-1)^m and |sin theta|^m instead).
 
@@ -23,8 +25,9 @@ whenever that magnitude exceeds 2 |f|:
   N ((2l - 1) |x P_{l-1}^m| + (l + m - 1) |P_{l-2}^m|) / (l - m), and, where (1 - x^2) l (l + 1) >= 2 m^2,
   the envelope of the oscillation, N sqrt(f^2 + ((1 - x^2) f')^2 / ((1 - x^2) l (l + 1) - m^2)), the size
   of the terms the recurrence carried: close to a root, a result is small against both;
-- assoc_legendre, m > 0: |f| (m/2) x^2 / (1 - x^2), the change of the value when x^2, which the power
-  factor (1 - x^2)^(m/2) is formed from, moves by one unit in its last place (near x = +-1);
+- assoc_legendre, m > 0 and x^2 <= 1/2: |f| (m/2) x^2 / (1 - x^2), the change of the value when x^2, which
+  the power factor (1 - x^2)^(m/2) is formed from there, moves by one unit in its last place (beyond, the
+  factor is formed as (1 - |x|)(1 + |x|) and has no such loss);
 - sph_legendre: N |x (d/dx) g(x)| (1 - x^2)^(m/2), g = P_l^m / (1 - x^2)^(m/2), the change of the value
   when x = cos(theta), which is rounded to binary64, moves by one unit in its last place (near theta = 0
   and pi, and close to roots).
@@ -214,7 +217,7 @@ def legendre_scale(l, m, x, p):
     """The scale of a row of P_l^m(x), x binary64, m >= 0, p = P_l^m(x) (see the module note), or None."""
     X = exact(x)
     s = recurrence_scale(l, m, X, p, lambda d: legp_settled(d, m, x))
-    if m > 0 and abs(x) < 1:
+    if m > 0 and abs(x) < 1 and X * X <= 0.5:
         s = max(s, abs(p) * m * X * X / (2 * (1 - X * X)))
     return s if s > 2 * abs(p) else None
 
@@ -266,9 +269,8 @@ def assoc_rows(ds, l, m, xs, degree=None, order=None):
     d = l if degree is None else degree
     k = m if order is None else order
     for x in xs:
-        if abs(x) < 1 and (1 - exact(x) ** 2) ** (mpmath.mpf(abs(k)) / 2) < TINY:
-            # The routine forms (1 - x^2)^(|m|/2) on its own, and below the range it is 0: the result is
-            # lost there (a limitation of the method, left as it is), so no row.
+        if k < 0 and abs(x) < 1 and (1 - exact(x) ** 2) ** (mpmath.mpf(abs(k)) / 2) < TINY:
+            # A negative order forms (1 - x^2)^(|m|/2) on its own, and below the range it is 0: no row.
             continue
         if k >= 0:
             p = legp_settled(d, k, x)
@@ -309,6 +311,14 @@ def assoc_legendre_dataset():
         for x in [1.0, -1.0]:
             ds.add((l, m, x), mpmath.mpf(0), errno="0")
     assoc_rows(ds, 200, 200, [0.5, -0.9])
+    # Close to x = +-1: 1 - x^2 as (1 - |x|)(1 + |x|) for every m >= 1, and power factors below the range
+    # on their own (kept with the exponent apart) while the value is a normal number.
+    near_one = [1 - 2e-11, 1 - 1e-10, 0.99999999482647139, 1 - 3e-9, 1 - 1e-7, 1 - 1e-6, 1 - 1e-5]
+    for l, m in [(11, 8), (2, 1), (20, 3), (50, 15), (100, 2)]:
+        assoc_rows(ds, l, m, near_one + [-x for x in near_one[::2]])
+    for l, m, x in [(150, 150, 0.999999), (100, 50, 1 - 1e-12), (60, 50, -(1 - 1e-12)), (80, 80, 1 - 1e-10),
+                    (300, 200, 0.9999999), (151, 151, 0.9999999), (200, 120, -0.99999), (90, 60, 1 - 1e-15)]:
+        assoc_rows(ds, l, m, [x])
     # Negative orders m - 2^32 = -k through the gamma quotient: k <= l.
     for k in [1, 2, 3, 5, 10]:
         for l in sorted({k, k + 1, k + 5, 20, 50}):
@@ -359,7 +369,9 @@ def sph_value(l, m, theta):
 
 THETAS = [1e-300, 1e-8, 0.001, 0.1, 0.5, 1.0, math.pi / 2, 2.0, 3.0, math.pi - 0.001, math.pi - 1e-8,
           math.pi, math.pi + 1e-8, 3.5, 4.5, 3 * math.pi / 2, 5.5, 2 * math.pi - 0.001, 7.0, 10.0, 100.0,
-          -0.5, -2.0, -4.0, 0.0]
+          -0.5, -2.0, -4.0, 0.0,
+          # Where the reduction modulo 2 pi decides the sign for odd m: within 1e-5 of -pi and 2 pi, 1e6.
+          -math.pi + 1e-6, -math.pi - 1e-6, 2 * math.pi - 1e-6, 2 * math.pi + 1e-6, 1e6]
 
 
 def sph_rows(ds, l, m, thetas, degree=None, order=None):
@@ -384,6 +396,12 @@ def sph_legendre_dataset():
              (1000, 2)]
     for l, m in pairs:
         sph_rows(ds, l, m, THETAS)
+    # Large orders, where the factorial ratio and the Legendre function (or |sin theta|^m) leave the range
+    # on their own while the harmonic is of order 1, or subnormal.
+    for l, m, thetas in [(200, 100, [1.0, 2.5, -0.3]), (200, 150, [1.5, 0.7]), (1000, 1000, [0.5, 1.5]),
+                         (100, 90, [0.3, 3.0]), (86, 86, [1.0, 4.0]), (300, 87, [1.0, 2.0]),
+                         (500, 250, [1.2]), (200, 150, [0.01]), (151, 151, [1.5707963267948966])]:
+        sph_rows(ds, l, m, thetas)
     # Orders above the degree: 0 for every finite theta.
     for l, m in [(0, 1), (2, 3), (10, 1000), (3, 2**31 - 1)]:
         sph_rows(ds, l, m, [0.5, 2.0, 4.0, -1.0])

@@ -12,6 +12,13 @@
  * the integer part it needs is beyond the 32-bit range.
  *
  * The functions keep no state and may be called from several threads at once.
+ *
+ * Degrees and orders of the Legendre and spherical functions above 2^31 - 1 are taken as the int of the
+ * same bits and follow the negative-degree and negative-order rules (P_{-l-1} = P_l):
+ * zarvo_legendre(4294967294, 0.5) is P_1(0.5) = 0.5.
+ * The Legendre, Laguerre, Hermite and spherical functions run a recurrence: their time grows linearly
+ * with the degree (and, for the associated Legendre and spherical functions, the order), with no shortcut
+ * for large degrees.
  */
 #ifndef ZARVO_MATH_TR1_H
 #define ZARVO_MATH_TR1_H
@@ -55,7 +62,8 @@ ZARVO_TR1_API double zarvo_laguerre(unsigned int n, double x);
 ZARVO_TR1_API double zarvo_legendre(unsigned int l, double x);
 /* Riemann zeta function zeta(x). */
 ZARVO_TR1_API double zarvo_riemann_zeta(double x);
-/* Spherical associated Legendre function Y_l^m(theta, 0); for odd m its sign follows sin(theta). */
+/* Spherical associated Legendre function Y_l^m(theta, 0) without the Condon-Shortley factor (-1)^m; its
+   power factor is sin^m(theta) with its sign, so for odd m the value changes sign with sin(theta). */
 ZARVO_TR1_API double zarvo_sph_legendre(unsigned int l, unsigned int m, double theta);
 
 #ifdef __cplusplus
