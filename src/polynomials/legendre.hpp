@@ -19,8 +19,10 @@
 // 1 - x^2 is formed as (1 - |x|)(1 + |x|) where x^2 > 1/2, so that it does not cancel near x = +-1.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "core/factorials.hpp"
 #include "core/gamma.hpp"
@@ -81,8 +83,14 @@ template <class T>
 T power_parts(T b, T y, std::int64_t& exponent) {
   exponent = 0;
   if (!(b > 0) || !(b < 1) || y == 0) return std::pow(b, y);
-  // 2^k <= b: b^y >= 2^(k y), normal when k y >= -1021.
-  if (T(std::ilogb(b)) * y >= -1021) return std::pow(b, y);
+  // 2^k <= b: b^y >= 2^(k y), normal when k y >= -1021. k is read from the exponent field (-1023 for a
+  // subnormal b, where the test then only passes y = 1/2, whose power is normal).
+  if constexpr (std::numeric_limits<T>::is_iec559 && std::numeric_limits<T>::digits == 53) {
+    const int k = int(std::bit_cast<std::uint64_t>(b) >> 52) - 1023;
+    if (T(k) * y >= -1021) return std::pow(b, y);
+  } else {
+    if (T(std::ilogb(b)) * y >= -1021) return std::pow(b, y);
+  }
   int eb = 0;
   const T f = std::frexp(b, &eb);
   const T t = T(eb) * y;  // exact: |eb| <= 1074 and 2y is a whole number below 2^33

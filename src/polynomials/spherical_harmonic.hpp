@@ -79,7 +79,10 @@ T harmonic_amplitude(unsigned n, unsigned m, T theta) {
   // product (ep is a multiple of 900, so even). Here m >= 1: for m = 0 the ratio is 1 and P_n is bounded.
   if (!ratio_small) form_product();
   std::int64_t e = 0;
-  const T leg = detail::assoc_legendre_parts<Policy>(int(n), int(m), x, power, se, e);
+  int el = 0;
+  // The fraction of P_n^m (an exact power of two taken into e), so that the product below stays in range.
+  const T leg = std::frexp(detail::assoc_legendre_parts<Policy>(int(n), int(m), x, power, se, e), &el);
+  e += el;
   const T amplitude = std::sqrt((T(2 * n + 1) / T(constants::four_pi)) / product) * leg;
   return detail::times_power_of_two(amplitude, e - ep / 2);
 }

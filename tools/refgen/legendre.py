@@ -402,6 +402,15 @@ def sph_legendre_dataset():
                          (100, 90, [0.3, 3.0]), (86, 86, [1.0, 4.0]), (300, 87, [1.0, 2.0]),
                          (500, 250, [1.2]), (200, 150, [0.01]), (151, 151, [1.5707963267948966])]:
         sph_rows(ds, l, m, thetas)
+    # l = m up to 1e5, where |sin theta|^m alone is below the range and is formed in chunks: the closed
+    # form Y_m^m = sqrt((2m + 1)/(4 pi) / (2m)!) (2m - 1)!! sin^m(theta).
+    for m, sin_theta in [(70000, 0.99), (100000, 0.993)]:
+        theta = math.asin(sin_theta)
+        with mp.workdps(60):
+            t = exact(theta)
+            v = mpmath.sqrt((2 * m + 1) / (4 * mpmath.pi) / mpmath.factorial(2 * m)) * mpmath.fac2(2 * m - 1)
+            v *= mpmath.sin(t) ** m
+        add(ds, (m, m, theta), v)
     # Orders above the degree: 0 for every finite theta.
     for l, m in [(0, 1), (2, 3), (10, 1000), (3, 2**31 - 1)]:
         sph_rows(ds, l, m, [0.5, 2.0, 4.0, -1.0])
