@@ -47,6 +47,10 @@ TEST(EllipticIntegrals, ReferenceData) {
                   ellint_2_bound);
   check_reference("ellint_3", [](std::span<const double> a) { return zarvo_ellint_3(a[0], a[1], a[2]); },
                   ellint_3_bound);
+  // Amplitudes from 1e10 up to 2^52, where the reduction keeps the fraction of a half period, and just
+  // beyond, where only the count of half periods is left.
+  check_reference("ellint_3_large_amplitude",
+                  [](std::span<const double> a) { return zarvo_ellint_3(a[0], a[1], a[2]); }, ellint_3_bound);
 }
 
 // Characteristics far below 0 (-1e4 to -1e300): the transformation to N = (k^2 - v)/(1 - v), within

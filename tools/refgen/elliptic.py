@@ -599,9 +599,23 @@ def near_one_rows():
     return [comp, first, third]
 
 
+def large_amplitude_rows():
+    """Amplitudes between 1e10 and 1/epsilon = 2^52, where the reduction still keeps the fraction of a half
+    period (beyond 2^52 only the count is used), for the three kinds."""
+    note = NOTE + "\n\nThis set: amplitudes from 1e10 to 2^52 and just beyond."
+    ds = Dataset("ellint_3_large_amplitude", ["k:d", "nu:d", "phi:d"], note)
+    for k in (0.0, 0.5, -0.9):
+        for v in (0.0, 0.5, -0.5):
+            for phi in (1e10 + 0.25, 1e12, -3e14, 1e15 + 0.5, math.nextafter(INV_EPS, 0.0),
+                        math.nextafter(INV_EPS, INF)):
+                add_value(ds, (k, v, phi), lambda kk, vv, pp: Pi(vv, pp, kk))
+    return ds
+
+
 def datasets():
     check_principal_values()
     yield from near_one_rows()
+    yield large_amplitude_rows()
     yield rf_rows()
     yield rd_rows()
     yield rc_rows()
