@@ -33,8 +33,9 @@ T beta(T a, T b) {
   constexpr T g = lanczos_g;
   if (a <= 0) return Policy::domain_error(function, "Argument a = %1% is not positive.", a);
   if (b <= 0) return Policy::domain_error(function, "Argument b = %1% is not positive.", b);
-  // B(a, b) ~ Gamma(b) a^-b -> 0 as a -> infinity, for every b > 0 (and likewise with a, b exchanged).
-  if (std::isinf(a) || std::isinf(b)) return T(0);
+  // B(a, b) ~ Gamma(b) a^-b -> 0 as a -> infinity, for every b > 0 (and likewise with a, b exchanged); a
+  // NaN other argument stays NaN.
+  if (std::isinf(a) || std::isinf(b)) return a + b == a + b ? T(0) : a + b;
   const T c = a + b;
   if (c == a && b < std::numeric_limits<T>::epsilon()) return tgamma<Policy>(b);
   if (c == b && a < std::numeric_limits<T>::epsilon()) return tgamma<Policy>(a);

@@ -121,7 +121,7 @@ def beta_dataset():
     for a, b in [(0.0, 1.0), (1.0, -2.0), (-0.0, 2.5), (-1.5, 0.5), (2.0, 0.0), (-INF, 2.0), (3.0, -INF),
                  (0.0, NAN), (NAN, -1.0)]:
         ds.add((a, b), NAN, errno="EDOM")
-    for a, b in [(NAN, 1.0), (1.0, NAN), (NAN, NAN), (NAN, 2.5), (0.5, NAN)]:
+    for a, b in [(NAN, 1.0), (1.0, NAN), (NAN, NAN), (NAN, 2.5), (0.5, NAN), (NAN, INF), (INF, NAN), (NAN, 1e-320)]:
         ds.add((a, b), NAN, errno="0")
     return ds
 
