@@ -95,6 +95,8 @@ T ellint_3(T v, T k, T vc) {
   if (v == 0) return k == 0 ? T(constants::half_pi) : ellint_1<Policy>(k);
   const T k2 = k * k;
   if (v < 0) {
+    // Pi(v, k) ~ pi / (2 sqrt(-v)) -> 0 as v -> -infinity.
+    if (std::isinf(v)) return T(0);
     const T N = (k2 - v) / (1 - v);
     const T Nm1 = (1 - k2) / (1 - v);
     const T pp = -v * (k2 - v);
@@ -169,6 +171,9 @@ T ellint_3(T v, T phi, T k, T vc) {
     // An infinite amplitude gives the infinity of its sign, as for the other characteristics; the terms
     // below would meet inf * 0 (k = 0) and the undefined sin(2 phi).
     if (std::isinf(phi)) return phi;
+    // The integrand 1/((1 - v sin^2 t) ...) vanishes as v -> -infinity except at t = 0: the limit is 0
+    // with the sign of phi.
+    if (std::isinf(v)) return std::copysign(T(0), phi);
     const T k2 = k * k;
     const T N = (k2 - v) / (1 - v);
     const T Nm1 = (1 - k2) / (1 - v);

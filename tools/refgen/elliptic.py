@@ -575,12 +575,21 @@ def ellint_3_rows():
 # rounding of its own, and amplitudes close to pi/2: there 1 - k^2 sin^2 phi, and for a negative
 # characteristic 1 - k^2/N, cancel in their plain forms. These rows are measured by relative error
 # without a sensitivity scale (which, for moduli this close to 1, would hide any error of that size).
+# The sets also hold nu = -infinity, whose limit is 0.
 K_EXACT_SQUARE = [1 - 2.0**-20, -(1 - 2.0**-24), 1 - 2.0**-26]
 PHI_NEAR_HALF_PI = [1.5, HALF_PI - 1e-5, -(HALF_PI - 1e-7), 1.5707963199999999, HALF_PI - 2.0**-40]
 
 
 def add_relative(ds, args, f):
     ds.add(args, mpmath.re(settled(f, *[exact(a) for a in args])))
+
+
+def infinite_characteristic_rows(comp, third):
+    """nu = -infinity: the limit 0 (with the sign of phi), without a report."""
+    for k in (0.0, 0.5, -0.9, BELOW_ONE):
+        comp.add((k, -INF), mpmath.mpf(0), errno="0")
+        for phi in (0.5, -1.0, 3.0, 1e17):
+            third.add((k, -INF, phi), mpmath.mpf(0), errno="0")
 
 
 def near_one_rows():
@@ -596,6 +605,7 @@ def near_one_rows():
             add_relative(first, (k, phi), lambda kk, pp: F(pp, kk))
             for v in (0.5, -0.5, -10.0):
                 add_relative(third, (k, v, phi), lambda kk, vv, pp: Pi(vv, pp, kk))
+    infinite_characteristic_rows(comp, third)
     return [comp, first, third]
 
 
