@@ -70,6 +70,26 @@ inline bool plain_transformation(T k2, T N, T pp) {
   return k2 / N < T(0.5) && pp >= T(0x1p-1000) && pp <= std::numeric_limits<T>::max();
 }
 
+// Far below 0, with |k| near 1 or not, Nm1 = (1 - k^2)/(1 - v) can be so small (or even 0) that the
+// duplication of RJ(0, 1 - k^2, 1, Nm1) meets subnormal terms (its beta ~ Nm1 (1 - k^2)) and loses them.
+template <class T>
+inline bool tiny_complement(T k2, T Nm1) {
+  return 1 - k2 > 0 && Nm1 * (1 - k2) < T(0x1p-900);  // |k| = 1 (k^2 = 1) is not such a case
+}
+
+// Nm1 Pi(N, k) = Nm1 K + N Nm1 RJ(0, 1 - k^2, 1, Nm1)/3 for such a complement, K = K(k) handed back. RJ
+// is homogeneous of degree -3/2, so the product is formed from every argument scaled by 2^300:
+// Nm1 RJ(0, y, 1, Nm1) = Nm1' RJ(0, 2^300 y, 2^300, Nm1') 2^150 with Nm1' = 2^300 (1 - k^2)/(1 - v), a
+// normal number however small Nm1 is (the duplication's beta then stays between 2^-230 and 2^900).
+template <class Policy, class T>
+T complement_times_complete(T v, T k2, T N, T Nm1, T& K) {
+  K = ellint_rf<Policy>(T(0), 1 - k2, T(1));
+  const T y = (1 - k2) * T(0x1p300);
+  const T Nm1s = y / (1 - v);
+  const T rj = ellint_rj<Policy>(T(0), y, T(0x1p300), Nm1s);
+  return Nm1 * K + N * ((Nm1s * rj) * T(0x1p150)) / 3;
+}
+
 template <class T>
 struct weights {
   T alpha;
@@ -100,18 +120,11 @@ T ellint_3(T v, T k, T vc) {
     const T N = (k2 - v) / (1 - v);
     const T Nm1 = (1 - k2) / (1 - v);
     const T pp = -v * (k2 - v);
-    // Far below 0 with |k| near 1, Nm1 is so small (or even 0) that the duplication of
-    // RJ(0, 1 - k^2, 1, Nm1) meets subnormal terms (its beta ~ Nm1 (1 - k^2)) and loses them. RJ is
-    // homogeneous of degree -3/2, so there Nm1 Pi(N, k) = Nm1 K + N Nm1 RJ/3 is formed from every
-    // argument scaled by 2^300: Nm1 RJ(0, y, 1, Nm1) = Nm1' RJ(0, 2^300 y, 2^300, Nm1') 2^150 with
-    // Nm1' = 2^300 Nm1 (beta then stays between 2^-230 and 2^900).
-    if (Nm1 * (1 - k2) < T(0x1p-900)) {
+    if (detail::tiny_complement(k2, Nm1)) {
       const auto wt = detail::transformation_weights(v, k2);
-      const T K = ellint_rf<Policy>(T(0), 1 - k2, T(1));
-      const T y = (1 - k2) * T(0x1p300);
-      const T Nm1s = y / (1 - v);
-      const T rj = ellint_rj<Policy>(T(0), y, T(0x1p300), Nm1s);
-      return wt.alpha * (Nm1 * K + N * ((Nm1s * rj) * T(0x1p150)) / 3) + wt.beta * K;
+      T K;
+      const T nm1_pin = detail::complement_times_complete<Policy>(v, k2, N, Nm1, K);
+      return wt.alpha * nm1_pin + wt.beta * K;
     }
     // Pi(N, k) by this routine: N is positive (or NaN with k), so only the check of the complement can
     // fail, and its NaN is then the value (the other terms add no errno: K(k) with |k| < 1 is finite).
@@ -181,6 +194,38 @@ T ellint_3(T v, T phi, T k, T vc) {
     // delta = sqrt(1 - k^2 sin^2 phi), formed without cancellation where k^2 sin^2 phi >= 1/2.
     const T delta = std::sqrt(k2 * (sphi * sphi) >= T(0.5) ? detail::one_minus_k2_sin2(k, sphi, std::cos(phi))
                                                             : 1 - k2 * (sphi * sphi));
+    if (detail::tiny_complement(k2, Nm1)) {
+      // Nm1 Pi(N, phi, k) without forming Pi(N, k) from the tiny complement: the partial integral over
+      // the reduced amplitude, whose last argument of RJ, x + Nm1 t, is not tiny unless rphi is within
+      // about sqrt(Nm1) of pi/2, plus the multiple of Nm1 Pi(N, k) formed with the scaled arguments.
+      const auto wt = detail::transformation_weights(v, k2);
+      const T a = std::fabs(phi);
+      T K;
+      const T nm1_pin = detail::complement_times_complete<Policy>(v, k2, N, Nm1, K);
+      T head;
+      if (a > 1 / std::numeric_limits<T>::epsilon()) {
+        head = detail::half_periods_times(a, nm1_pin);
+      } else {
+        const auto r = detail::reduce_amplitude(a);
+        const T sinp = std::sin(r.rphi);
+        const T cosp = std::cos(r.rphi);
+        const T x = cosp * cosp;
+        const T t = sinp * sinp;
+        const T y = detail::one_minus_k2_sin2(k, sinp, cosp);
+        const T Nt = N * t;
+        const T p = Nt < T(0.5) ? 1 - Nt : x + Nm1 * t;
+        const T rf = ellint_rf<Policy>(x, y, T(1));
+        const T rj = ellint_rj<Policy>(x, y, T(1), p);
+        head = Nm1 * (r.s * sinp * (rf + Nt * rj / 3));
+        if (r.m > 0) head = head + r.m * nm1_pin;
+      }
+      if (phi < 0) head = -head;
+      const T F = ellint_1<Policy>(phi, k);
+      const T p2 = std::sqrt(wt.w) * std::sqrt(N);
+      const bool huge = std::fabs(phi) > std::numeric_limits<T>::max() / 2;
+      const T sin2phi = huge ? 2 * std::sin(phi) * std::cos(phi) : std::sin(2 * phi);
+      return wt.alpha * head + wt.beta * F + std::sqrt(wt.alpha / (1 + wt.w)) * std::atan(T(0.5) * p2 * sin2phi / delta);
+    }
     // Every term is odd in phi, so the sign of phi needs no step of its own.
     const T PiN = ellint_3<Policy>(N, phi, k, Nm1);
     const T F = ellint_1<Policy>(phi, k);

@@ -61,6 +61,10 @@ TEST(EllipticIntegrals, ReferenceDataFarNegativeCharacteristic) {
                   comp_ellint_3_bound);
   check_reference("ellint_3_far", [](std::span<const double> a) { return zarvo_ellint_3(a[0], a[1], a[2]); },
                   ellint_3_far_bound);
+  // Below about -1e270 the complement of N is far below the normal range; beyond pi/2 the multiples of
+  // Nm1 Pi(N, k) are formed from scaled arguments.
+  check_reference("ellint_3_huge_negative",
+                  [](std::span<const double> a) { return zarvo_ellint_3(a[0], a[1], a[2]); }, ellint_3_bound);
 }
 
 // Moduli close to 1 with exact squares and amplitudes close to pi/2, by relative error: where

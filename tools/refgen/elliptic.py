@@ -622,10 +622,23 @@ def large_amplitude_rows():
     return ds
 
 
+def huge_negative_rows():
+    """Characteristics far below 0 (to -1.8e308) with amplitudes beyond pi/2, where the transformation
+    needs multiples of Pi(N, k) with a complement Nm1 = (1 - k^2)/(1 - v) far below the normal range."""
+    note = NOTE + "\n\nThis set: characteristics below -1e270 with amplitudes beyond pi/2."
+    ds = Dataset("ellint_3_huge_negative", ["k:d", "nu:d", "phi:d"], note)
+    for k in (0.0, 0.5, -0.99998, BELOW_ONE):
+        for v in (-1e280, -1e300, -DBL_MAX):
+            for phi in (2.0, -5.0, 100.5, INV_EPS):
+                add_value(ds, (k, v, phi), lambda kk, vv, pp: Pi(vv, pp, kk))
+    return ds
+
+
 def datasets():
     check_principal_values()
     yield from near_one_rows()
     yield large_amplitude_rows()
+    yield huge_negative_rows()
     yield rf_rows()
     yield rd_rows()
     yield rc_rows()
