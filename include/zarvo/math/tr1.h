@@ -5,8 +5,8 @@
  * overflows it is an infinity of the result's sign and errno is ERANGE; a subnormal result is returned
  * as it is and also sets ERANGE. errno is only ever set, never cleared: set it to 0 before a call to
  * test it. A NaN argument gives a NaN result without touching errno, except where a function's own
- * documentation says otherwise (degree-0 polynomials are 1 for every x; the elliptic integrals set
- * EDOM for a NaN argument).
+ * documentation says otherwise (degree-0 polynomials are 1, and zarvo_assoc_legendre with m > l is 0,
+ * for a NaN x too; the elliptic integrals set EDOM for a NaN argument, whatever the others).
  * One condition is reported by a C++ exception instead: zarvo_riemann_zeta(x) for x <= -4294967296 that
  * is not an even integer throws zarvo::math::rounding_error (declared in <zarvo/exception.hpp>), since
  * the integer part it needs is beyond the 32-bit range.
