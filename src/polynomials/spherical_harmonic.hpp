@@ -14,6 +14,7 @@
 // the factorial ratio for large n is not reported here; the final checked_narrowing flags the result.
 #pragma once
 
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -60,7 +61,8 @@ T harmonic_amplitude(unsigned n, unsigned m, T theta) {
     }
   };
   bool ratio_normal = true;
-  const bool ratio_small = m > 0 && T(2 * std::int64_t(m)) * std::log2(T(std::int64_t(n) + m)) >= 1000;
+  // (n + m)^-2m >= 2^(-2m w) with w the bit width of n + m: below 2m w = 1000 the ratio is normal.
+  const bool ratio_small = 2 * std::int64_t(m) * std::bit_width(std::uint64_t(n) + m) >= 1000;
   if (ratio_small) {
     form_product();
     ratio_normal = ep + std::ilogb(product) < 1020;
