@@ -9,7 +9,8 @@
 // overflow for large arguments. When both arguments are tiny, L(a) L(b) alone would overflow; the division
 // by L(c) is then taken first.
 //
-// Special cases, on the arguments as received: a <= 0 or b <= 0 is a domain error (EDOM, NaN). When a + b
+// Special cases, on the arguments as received: a <= 0 or b <= 0 is a domain error (EDOM, NaN). An infinite
+// argument gives 0 (the limit for every positive other argument). When a + b
 // rounds to a and b < epsilon, B = Gamma(b) (likewise with a and b exchanged); B(a, 1) = 1/a and
 // B(1, b) = 1/b. A NaN argument gives NaN without a report. Overflow and underflow are not tested here: the
 // exported function's checked_narrowing flags an infinite or subnormal result.
@@ -19,6 +20,7 @@
 #include <limits>
 #include <utility>
 
+#include "core/constants.hpp"
 #include "core/gamma.hpp"
 #include "core/log1p_expm1.hpp"
 #include "policies/policies.hpp"
@@ -28,10 +30,12 @@ namespace zarvo::math {
 template <class Policy, class T>
 T beta(T a, T b) {
   constexpr const char* function = "zarvo::math::beta<%1%>(%1%,%1%)";
-  constexpr T e = 2.718281828459045;
   constexpr T g = lanczos_g;
   if (a <= 0) return Policy::domain_error(function, "Argument a = %1% is not positive.", a);
   if (b <= 0) return Policy::domain_error(function, "Argument b = %1% is not positive.", b);
+  // B(a, b) ~ Gamma(b) a^-b -> 0 as a -> infinity, for every b > 0 (and likewise with a, b exchanged); a
+  // NaN other argument stays NaN.
+  if (std::isinf(a) || std::isinf(b)) return a + b == a + b ? T(0) : a + b;
   const T c = a + b;
   if (c == a && b < std::numeric_limits<T>::epsilon()) return tgamma<Policy>(b);
   if (c == b && a < std::numeric_limits<T>::epsilon()) return tgamma<Policy>(a);
@@ -50,6 +54,11 @@ T beta(T a, T b) {
   const T lc = lanczos_rational_scaled(c);
   T result = lb * la;
   result = std::isinf(result) ? lb * (la / lc) : result / lc;
+  // Below b ~ 1e-308 even L(b) L(a)/L(c) ~ 1.43 c/(a b) (or L(b) alone, below 8e-309) leaves the range
+  // while the powers below would bring B back. a + b != a makes a < 2^53 b tiny as well there, and
+  // B = (a + b)/(a b) * Gamma(1 + a) Gamma(1 + b)/Gamma(1 + a + b) = (1/a + 1/b)(1 - pi^2 a b/6 + ...),
+  // whose correction is far below rounding.
+  if (!std::isfinite(result)) return 1 / a + 1 / b;
   const T ambh = a - T(0.5) - b;
   // For large a, agh / cgh = 1 - b / cgh is too close to 1 for pow to keep its relative accuracy.
   if (std::fabs(b * ambh) < cgh * 100 && a > 100)
@@ -61,7 +70,7 @@ T beta(T a, T b) {
     result *= std::pow((agh / cgh) * (bgh / cgh), b);
   else
     result *= std::pow((agh * bgh) / (cgh * cgh), b);
-  result *= std::sqrt(e / bgh);
+  result *= std::sqrt(T(constants::e) / bgh);
   return result;
 }
 

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/constants.hpp"
 #include "core/factorial_table.hpp"
 #include "core/gamma.hpp"
 #include "policies/policies.hpp"
@@ -31,7 +32,7 @@ constexpr eval_type power_of_two(int k) {
 template <class Policy>
 eval_type factorial(unsigned n) {
   using T = eval_type;
-  if (n <= 170) return factorial_table[n];
+  if (n <= constants::factorial_max) return factorial_table[n];
   // n + 1 is formed in floating point, so that n = 4294967295 does not wrap around to 0.
   const T t = zarvo::math::tgamma<Policy>(T(n) + 1);
   if (t > std::numeric_limits<T>::max()) return t;
@@ -45,16 +46,16 @@ eval_type double_factorial(unsigned n) {
   constexpr const char* function = "zarvo::math::tgamma<%1%>(%1%)";
   if (n & 1u) {
     const unsigned k = n / 2;  // (n - 1) / 2
-    if (n < 170) [[likely]]
+    if (n < constants::factorial_max) [[likely]]
       return std::ceil(factorial_table[n] / (detail::power_of_two(int(k)) * factorial_table[k]) - T(0.5));
     // n!! = 2^((n+1)/2) Gamma(n/2 + 1) / sqrt(pi); (n + 1) / 2 is written k + 1 so that it cannot wrap.
-    const T t = zarvo::math::tgamma<Policy>(T(n) * T(0.5) + 1) / std::sqrt(T(detail::core_pi));
+    const T t = zarvo::math::tgamma<Policy>(T(n) * T(0.5) + 1) / std::sqrt(T(constants::pi));
     const int e = k < 4096 ? int(k + 1) : 4097;  // every exponent beyond 1100 or so gives the same outcome
     if (std::ldexp(max_value, -e) > t) return std::ceil(std::ldexp(T(1), e) * t - T(0.5));
     return Policy::template overflow_error<T>(function, "Result of double_factorial is too large to represent.");
   }
   const unsigned k = n / 2;
-  if (k <= 170) {
+  if (k <= constants::factorial_max) {
     // Within the table both scalings are exact powers of two (max_value * 2^-k stays normal).
     const T t = factorial_table[k];
     if (max_value * detail::power_of_two(-int(k)) > t) return detail::power_of_two(int(k)) * t;

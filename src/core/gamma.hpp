@@ -8,6 +8,8 @@
 //                                                result a denormal error (ERANGE, the value)
 //   -20 < z < 0                                  shifted up to (0, 1) by Gamma(z) = Gamma(z + 1) / z
 //   integer 1 <= z < 170                         factorial_table[z - 1], exact
+//   0 < z < ~3.3e-306                            1/z, where the Lanczos sum L(z) ~ 589/z overflows
+//                                                (+infinity with ERANGE below 2^-1024)
 //   otherwise                                    Lanczos: L(z) (z + g - 1/2)^(z - 1/2) / e^(z + g - 1/2);
 //                                                where z log z > 709 (or the power itself would pass
 //                                                e^709) it is taken as two half powers so that
@@ -27,6 +29,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/constants.hpp"
 #include "core/evaluation.hpp"
 #include "core/factorial_table.hpp"
 #include "core/log1p_expm1.hpp"
@@ -79,7 +82,7 @@ inline constexpr const char* tgamma_literal = "zarvo::math::tgamma<%1%>(%1%)";
 template <class Policy, class T>
 T tgamma_core(T z) {
   constexpr T max_value = std::numeric_limits<T>::max();
-  constexpr T pi_value = T(detail::core_pi);
+  constexpr T pi_value = T(constants::pi);
   T result = 1;
   if (z <= 0) {
     if (std::floor(z) == z) return Policy::pole_error(tgamma_literal, "Evaluation of tgamma at a negative integer %1%.", z);
@@ -101,14 +104,18 @@ T tgamma_core(T z) {
     }
   }
   // Here z is an integer in [1, 170), so the plain conversion is exact.
-  if (std::floor(z) == z && z < 170) return result * factorial_table[int(z) - 1];
-  result *= lanczos_rational(z);
+  if (std::floor(z) == z && z < constants::factorial_max) return result * factorial_table[int(z) - 1];
+  const T L = lanczos_rational(z);
+  // L(z) ~ 589 / z passes the range below z ~ 3.3e-306, while Gamma(z) ~ 1/z does not until 2^-1024:
+  // there Gamma(z) = Gamma(1 + z) / z, and Gamma(1 + z) = 1 - 0.577 z is 1 to far below rounding.
+  if (std::isinf(L)) return result / z;
+  result *= L;
   const T zgh = z + lanczos_g - T(0.5);
   // Near the overflow threshold the power is taken as (zgh^(z/2 - 1/4))^2 with a test before the second
   // factor. z log z > 709 alone misses 142.53 < z < 142.9, where zgh^(z - 1/2) itself overflows although
   // Gamma(z) ~ 1e245 does not; the second test sends that band (from z ~ 142.4) to the split form too.
-  if (z * std::log(z) > 709 || (z - T(0.5)) * std::log(zgh) > 709) {
-    if (z * std::log(zgh) * T(0.5) > 709)
+  if (z * std::log(z) > constants::exp_limit || (z - T(0.5)) * std::log(zgh) > constants::exp_limit) {
+    if (z * std::log(zgh) * T(0.5) > constants::exp_limit)
       return Policy::template overflow_error<T>(tgamma_literal, "Result of tgamma is too large to represent.");
     const T hp = std::pow(zgh, z * T(0.5) - T(0.25));
     result *= hp / std::exp(zgh);
@@ -245,7 +252,7 @@ T tgamma_delta_ratio_core(T z, T delta) {
   if (std::floor(delta) == delta) {
     // Both arguments are then integers in [1, 170] (z + delta, a sum of integers below 2^53, is exact),
     // so the plain conversions are exact.
-    if (std::floor(z) == z && z <= 170 && z + delta <= 170)
+    if (std::floor(z) == z && z <= constants::factorial_max && z + delta <= constants::factorial_max)
       return factorial_table[int(z) - 1] / factorial_table[int(z + delta) - 1];
     if (std::fabs(delta) < 20) {
       // Finite product: Gamma(z) / Gamma(z + delta) = (z - 1)(z - 2)...(z + delta) for delta < 0,
@@ -274,7 +281,6 @@ T tgamma_delta_ratio_core(T z, T delta) {
   }
   // Quotient of the Lanczos forms: (zgh / (zgh + delta))^(z - 1/2) * L(z) / L(z + delta)
   // * (e / (zgh + delta))^delta, zgh = z + g - 1/2.
-  constexpr T e_value = 2.718281828459045;
   const T zgh = z + lanczos_g - T(0.5);
   T result;
   if (std::fabs(delta) < 10)
@@ -282,7 +288,7 @@ T tgamma_delta_ratio_core(T z, T delta) {
   else
     result = std::pow(zgh / (zgh + delta), z - T(0.5));
   result *= lanczos_rational(z) / lanczos_rational(z + delta);
-  result *= std::pow(e_value / (zgh + delta), delta);
+  result *= std::pow(T(constants::e) / (zgh + delta), delta);
   return result;
 }
 

@@ -15,6 +15,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "core/constants.hpp"
 #include "core/evaluation.hpp"
 #include "policies/checked_narrowing.hpp"
 #include "policies/policies.hpp"
@@ -37,7 +38,7 @@ inline T expm1(T x) {
   constexpr const char* function = "zarvo::math::expm1<%1%>(%1%)";
   const T a = std::fabs(x);
   if (a > T(0.5)) {
-    if (a >= T(709)) {
+    if (a >= T(constants::exp_limit)) {
       if (x > 0) return Policy::template overflow_error<T>(function, "Overflow Error");
       return T(-1);
     }

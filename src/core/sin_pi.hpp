@@ -13,20 +13,16 @@
 
 #include <cmath>
 
+#include "core/constants.hpp"
 #include "core/rounding.hpp"
 #include "policies/policies.hpp"
 
 namespace zarvo::math {
 
-namespace detail {
-// pi rounded to binary64.
-inline constexpr double core_pi = 3.141592653589793;
-}  // namespace detail
-
 template <class Policy, class T>
 inline T sin_pi_x(T x) {
   if (x < 0) return -zarvo::math::sin_pi_x<throwing_policy>(-x);
-  if (x < T(0.5)) return std::sin(T(detail::core_pi) * x);
+  if (x < T(0.5)) return std::sin(T(constants::pi) * x);
   bool invert = false;
   if (x < 1) {
     invert = true;
@@ -37,7 +33,7 @@ inline T sin_pi_x(T x) {
   T rem = x - fl;
   if (rem > T(0.5)) rem = 1 - rem;
   if (rem == T(0.5)) return invert ? T(-1) : T(1);
-  const T r = std::sin(T(detail::core_pi) * rem);
+  const T r = std::sin(T(constants::pi) * rem);
   return invert ? -r : r;
 }
 
@@ -60,7 +56,7 @@ inline T x_sin_pi_x(T z) {
     dist = z - fl;
   }
   if (dist > T(0.5)) dist = 1 - dist;
-  return (sign * z) * std::sin(dist * T(detail::core_pi));
+  return (sign * z) * std::sin(dist * T(constants::pi));
 }
 
 }  // namespace zarvo::math

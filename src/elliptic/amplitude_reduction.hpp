@@ -11,10 +11,9 @@
 #include <cmath>
 #include <cstdint>
 
-namespace zarvo::math::detail {
+#include "core/constants.hpp"
 
-inline constexpr double ellint_half_pi = 1.5707963267948966;
-inline constexpr double ellint_pi = 3.141592653589793;
+namespace zarvo::math::detail {
 
 template <class T>
 struct reduced_amplitude {
@@ -30,20 +29,41 @@ inline bool is_odd_count(T m) {
   return m == m && (static_cast<std::int64_t>(m) & 1) != 0;
 }
 
+// 2 a X / pi for an amplitude a beyond 1/epsilon, where only the count of half periods is left: the
+// product (2a) X with the exact factor 2^9 taken out and put back after the division. Scalings by powers
+// of two commute with rounding, so the value is that of ((2a) X)/pi wherever (2a) X is finite; the
+// product can no longer overflow before the result does (a up to the largest finite value).
+template <class T>
+inline T half_periods_times(T a, T X) {
+  return (((a * T(0x1p-8)) * X) / T(constants::pi)) * T(0x1p9);
+}
+
+// 1 - k^2 sin^2 phi. Where k^2 sin^2 phi >= 1/2 the subtraction is exact but carries the rounding of
+// its subtrahend magnified by k^2 sin^2 phi / (1 - k^2 sin^2 phi), which near |k| = 1 and phi = pi/2 is
+// huge; there the same value is formed without cancellation as cos^2 phi + (1 - k)(1 + k) sin^2 phi
+// (1 - |k| is exact for |k| >= 1/2, and every term is non-negative).
+template <class T>
+inline T one_minus_k2_sin2(T k, T sinp, T cosp) {
+  const T t = k * k * (sinp * sinp);
+  if (!(t >= T(0.5))) return 1 - t;
+  const T ak = std::fabs(k);
+  return cosp * cosp + ((1 - ak) * (1 + ak)) * (sinp * sinp);
+}
+
 template <class T>
 inline reduced_amplitude<T> reduce_amplitude(T a) {
-  T rphi = std::fmod(a, T(ellint_half_pi));
-  const T quotient = (a + a) / T(ellint_pi);  // a/(pi/2), as pi is 2 (pi/2) exactly
+  T rphi = std::fmod(a, T(constants::half_pi));
+  const T quotient = (a + a) / T(constants::pi);  // a/(pi/2), as pi is 2 (pi/2) exactly
   T m = std::floor(quotient);
   // Just below a multiple of pi/2 the rounded quotient can reach the next integer while fmod leaves a
   // remainder close to pi/2; m is then one too many and the result would be off by a whole complete
   // integral. The count must be the quotient of fmod, one less.
-  if (rphi > T(ellint_half_pi) / 2 && m == quotient) m = m - 1;
+  if (rphi > T(constants::half_pi) / 2 && m == quotient) m = m - 1;
   T s = 1;
   if (is_odd_count(m)) {
     m = m + 1;
     s = -1;
-    rphi = T(ellint_half_pi) - rphi;
+    rphi = T(constants::half_pi) - rphi;
   }
   return {rphi, m, s};
 }

@@ -10,7 +10,9 @@
 //      infinity) is an overflow error (ERANGE, infinity of the sign of phi). For |phi| > 1/epsilon, where
 //      the reduction would be meaningless, F = 2 |phi| K(k)/pi. With |k| == 1, F is finite below pi/2
 //      and takes the infinity and ERANGE of K(1) beyond.
-//   A NaN argument reaches RF: NaN with EDOM.
+//   F: a NaN argument is a domain error (NaN with EDOM) whatever the other one; K: a NaN reaches RF, with
+//   the same outcome. Where k^2 sin^2 phi >= 1/2, 1 - k^2 sin^2 phi is formed as
+//   cos^2 phi + (1 - k)(1 + k) sin^2 phi, which does not cancel.
 #pragma once
 
 #include <cmath>
@@ -35,6 +37,7 @@ T ellint_1(T k) {
 template <class Policy, class T>
 T ellint_1(T phi, T k) {
   constexpr const char* function = "zarvo::math::ellint_1<%1%>(%1%,%1%)";
+  if (std::isnan(phi) || std::isnan(k)) return Policy::domain_error(function, "Got a NaN argument %1%", phi + k);
   if (std::fabs(k) > 1) return Policy::domain_error(function, "Got k = %1%, function requires |k| <= 1", k);
   const bool negative = phi < 0;
   const T a = negative ? -phi : phi;
@@ -43,12 +46,12 @@ T ellint_1(T phi, T k) {
     result = Policy::template overflow_error<T>(function, nullptr);
   } else if (a > 1 / std::numeric_limits<T>::epsilon()) {
     // Beyond 1/epsilon the amplitude has no fractional part: only the count of half periods is left.
-    result = 2 * a * ellint_1<Policy>(k) / T(detail::ellint_pi);
+    result = detail::half_periods_times(a, ellint_1<Policy>(k));
   } else {
     const auto r = detail::reduce_amplitude(a);
     const T sinp = std::sin(r.rphi);
     const T cosp = std::cos(r.rphi);
-    result = r.s * sinp * ellint_rf<Policy>(cosp * cosp, 1 - k * k * (sinp * sinp), T(1));
+    result = r.s * sinp * ellint_rf<Policy>(cosp * cosp, detail::one_minus_k2_sin2(k, sinp, cosp), T(1));
     if (r.m != 0) result = result + r.m * ellint_1<Policy>(k);
   }
   return negative ? -result : result;

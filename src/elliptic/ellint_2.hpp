@@ -11,7 +11,8 @@
 //      E(k) where it is needed, so a small amplitude still has a value. E is odd in phi. |phi| at or above
 //      the largest finite value is an overflow error (ERANGE, infinity of the sign of phi); for
 //      |phi| > 1/epsilon, E = 2 |phi| E(k)/pi.
-//   A NaN argument reaches RF: NaN with EDOM.
+//   E(phi, k): a NaN argument is a domain error (NaN with EDOM) whatever the other one; E(k): a NaN
+//   reaches RF, with the same outcome.
 #pragma once
 
 #include <cmath>
@@ -38,6 +39,7 @@ T ellint_2(T k) {
 template <class Policy, class T>
 T ellint_2(T phi, T k) {
   constexpr const char* function = "zarvo::math::ellint_2<%1%>(%1%,%1%)";
+  if (std::isnan(phi) || std::isnan(k)) return Policy::domain_error(function, "Got a NaN argument %1%", phi + k);
   const bool negative = phi < 0;
   const T a = negative ? -phi : phi;
   T result;
@@ -45,7 +47,7 @@ T ellint_2(T phi, T k) {
     result = Policy::template overflow_error<T>(function, nullptr);
   } else if (a > 1 / std::numeric_limits<T>::epsilon()) {
     // Beyond 1/epsilon the amplitude has no fractional part: only the count of half periods is left.
-    result = 2 * a * ellint_2<Policy>(k) / T(detail::ellint_pi);
+    result = detail::half_periods_times(a, ellint_2<Policy>(k));
   } else {
     const auto r = detail::reduce_amplitude(a);
     const T sinp = std::sin(r.rphi);

@@ -9,7 +9,9 @@
 //              Nm1 = (1 - k^2)/(1 - v)), p2 = sqrt(-v (k^2 - v)/(1 - v)):
 //                Pi(v, k) = (Pi(N, k) sqrt(Nm1 (1 - k^2/N)) + K(k) k^2/p2) / sqrt((1 - v)(1 - k^2/v)),
 //              and for the incomplete integral the extra term atan(p2 sin(2 phi)/(2 delta)) in the
-//              numerator, delta = sqrt(1 - k^2 sin^2 phi), with F(phi, k) in place of K(k).
+//              numerator, delta = sqrt(1 - k^2 sin^2 phi), with F(phi, k) in place of K(k). Where that
+//              form cancels (|k| near 1), underflows (|v| tiny) or overflows (|v| or |phi| huge), the
+//              same transformation rearranged exactly (see plain_transformation below).
 //   k == 0     closed forms: atan(sqrt(vc) tan phi)/sqrt(vc) for vc > 0 (v < 1) and |phi| <= pi/2
 //              (larger amplitudes take the general forms), tan phi for v == 1,
 //              atanh(sqrt(-vc) tan phi)/sqrt(-vc) (by log1p) for v > 1.
@@ -25,8 +27,8 @@
 //      phi), and v > 1 with |phi| > 1/epsilon. phi equal to the stored pi/2 gives Pi(v, k). The result is
 //      odd in phi; |phi| > 1/epsilon gives 2 |phi| Pi(v, k)/pi, an infinite amplitude (v < 1) the
 //      infinity of its sign.
-//   A NaN argument generally reaches a Carlson integral: NaN with EDOM (the closed forms for v >= 1 and
-//   k == 0 give NaN without a report).
+//   A NaN argument is a domain error (NaN with EDOM) whatever the other arguments.
+//   1 - k^2 sin^2 phi is formed without cancellation where k^2 sin^2 phi >= 1/2 (amplitude_reduction.hpp).
 #pragma once
 
 #include <cmath>
@@ -51,30 +53,94 @@ T ellint_3_positive(T v, T k2, T vc, T& K) {
   return K + v * ellint_rj<Policy>(T(0), 1 - k2, T(1), vc) / 3;
 }
 
+// The transformation of a negative characteristic v = -w, with N = (k^2 + w)/(1 + w),
+// Nm1 = (1 - k^2)/(1 + w) and p2 = sqrt(w N), has the factors
+//   sqrt(Nm1 (1 - k^2/N)) = Nm1 sqrt(w/N)   (N - k^2 = w Nm1),
+//   sqrt((1 - v)(1 - k^2/v)) = (1 + w) sqrt(N/w),
+// so that, exactly,
+//   Pi(v, phi, k) = alpha Nm1 Pi(N, phi, k) + beta F(phi, k) + sqrt(alpha/(1 + w)) atan(p2 sin(2 phi)/(2 delta))
+// with alpha = w/(k^2 + w) and beta = k^2/(k^2 + w), which add up to 1 (the complete integral: K(k) in
+// place of F and no atan term). The transformation is taken as written while 1 - k^2/N does not cancel
+// (k^2/N < 1/2) and w (k^2 + w), the square of p2 times 1 + w, lies well inside the range; elsewhere
+// (|k| near 1, |v| below about 1e-150 or above about 1e154, where those factors cancel, underflow or
+// overflow) the rearranged form, none of whose intermediates cancels, underflows or overflows where
+// the value is a normal number.
+template <class T>
+inline bool plain_transformation(T k2, T N, T pp) {
+  return k2 / N < T(0.5) && pp >= T(0x1p-1000) && pp <= std::numeric_limits<T>::max();
+}
+
+// Far below 0, with |k| near 1 or not, Nm1 = (1 - k^2)/(1 - v) can be so small (or even 0) that the
+// duplication of RJ(0, 1 - k^2, 1, Nm1) meets subnormal terms (its beta ~ Nm1 (1 - k^2)) and loses them.
+template <class T>
+inline bool tiny_complement(T k2, T Nm1) {
+  return 1 - k2 > 0 && Nm1 * (1 - k2) < T(0x1p-900);  // |k| = 1 (k^2 = 1) is not such a case
+}
+
+// Nm1 Pi(N, k) = Nm1 K + N Nm1 RJ(0, 1 - k^2, 1, Nm1)/3 for such a complement, K = K(k) handed back. RJ
+// is homogeneous of degree -3/2, so the product is formed from every argument scaled by 2^300:
+// Nm1 RJ(0, y, 1, Nm1) = Nm1' RJ(0, 2^300 y, 2^300, Nm1') 2^150 with Nm1' = 2^300 (1 - k^2)/(1 - v), a
+// normal number however small Nm1 is (the duplication's beta then stays between 2^-230 and 2^900).
+template <class Policy, class T>
+T complement_times_complete(T v, T k2, T N, T Nm1, T& K) {
+  K = ellint_rf<Policy>(T(0), 1 - k2, T(1));
+  const T y = (1 - k2) * T(0x1p300);
+  const T Nm1s = y / (1 - v);
+  const T rj = ellint_rj<Policy>(T(0), y, T(0x1p300), Nm1s);
+  return Nm1 * K + N * ((Nm1s * rj) * T(0x1p150)) / 3;
+}
+
+template <class T>
+struct weights {
+  T alpha;
+  T beta;
+  T w;
+};
+
+template <class T>
+inline weights<T> transformation_weights(T v, T k2) {
+  const T w = -v;
+  return {w / (k2 + w), k2 / (k2 + w), w};
+}
+
 }  // namespace detail
 
 // Pi(v, k), with vc = 1 - v.
 template <class Policy, class T>
 T ellint_3(T v, T k, T vc) {
   constexpr const char* function = "zarvo::math::ellint_3<%1%>(%1%,%1%)";
+  if (std::isnan(v) || std::isnan(k)) return Policy::domain_error(function, "Got a NaN argument %1%", v + k);
   if (std::fabs(k) >= 1) return Policy::domain_error(function, "Got k = %1%, function requires |k| < 1", k);
   if (vc <= 0) return Policy::domain_error(function, "Got v = %1%, function requires v < 1", v);
-  if (v == 0) return k == 0 ? T(detail::ellint_half_pi) : ellint_1<Policy>(k);
+  if (v == 0) return k == 0 ? T(constants::half_pi) : ellint_1<Policy>(k);
   const T k2 = k * k;
   if (v < 0) {
+    // Pi(v, k) ~ pi / (2 sqrt(-v)) -> 0 as v -> -infinity.
+    if (std::isinf(v)) return T(0);
     const T N = (k2 - v) / (1 - v);
     const T Nm1 = (1 - k2) / (1 - v);
-    const T p2 = std::sqrt(-v * (k2 - v) / (1 - v));
+    const T pp = -v * (k2 - v);
+    if (detail::tiny_complement(k2, Nm1)) {
+      const auto wt = detail::transformation_weights(v, k2);
+      T K;
+      const T nm1_pin = detail::complement_times_complete<Policy>(v, k2, N, Nm1, K);
+      return wt.alpha * nm1_pin + wt.beta * K;
+    }
     // Pi(N, k) by this routine: N is positive (or NaN with k), so only the check of the complement can
     // fail, and its NaN is then the value (the other terms add no errno: K(k) with |k| < 1 is finite).
     if (Nm1 <= 0) return ellint_3<Policy>(N, k, Nm1);
     // The first term of Pi(N, k) is K(k) = RF(0, 1 - k^2, 1), which ellint_1 would compute again. That
     // RF reports nothing unless its value is NaN; then ellint_1 repeats it, for the same errno order.
     T K;
-    T r = detail::ellint_3_positive<Policy>(N, k2, Nm1, K);
+    const T PiN = detail::ellint_3_positive<Policy>(N, k2, Nm1, K);
     const T Kk = std::isnan(K) ? ellint_1<Policy>(k) : K;
-    r = r * std::sqrt(Nm1 * (1 - k2 / N)) + Kk * k2 / p2;
-    return r / std::sqrt((1 - v) * (1 - k2 / v));
+    if (detail::plain_transformation(k2, N, pp)) {
+      const T p2 = std::sqrt(pp / (1 - v));
+      const T r = PiN * std::sqrt(Nm1 * (1 - k2 / N)) + Kk * k2 / p2;
+      return r / std::sqrt((1 - v) * (1 - k2 / v));
+    }
+    const auto wt = detail::transformation_weights(v, k2);
+    return wt.alpha * (Nm1 * PiN) + wt.beta * Kk;
   }
   T K;
   return detail::ellint_3_positive<Policy>(v, k2, vc, K);
@@ -84,13 +150,15 @@ T ellint_3(T v, T k, T vc) {
 template <class Policy, class T>
 T ellint_3(T v, T phi, T k, T vc) {
   constexpr const char* function = "zarvo::math::ellint_3<%1%>(%1%,%1%,%1%)";
+  if (std::isnan(v) || std::isnan(phi) || std::isnan(k))
+    return Policy::domain_error(function, "Got a NaN argument %1%", v + phi + k);
   if (std::fabs(k) > 1) return Policy::domain_error(function, "Got k = %1%, function requires |k| <= 1", k);
   const T sphi = std::sin(std::fabs(phi));
   if (v > 1 / (sphi * sphi))
     return Policy::domain_error(function, "Got v = %1%, but result is complex for v > 1 / sin^2(phi)", v);
 
   if (v == 0) return k == 0 ? phi : ellint_1<Policy>(phi, k);
-  if (phi == T(detail::ellint_half_pi)) return ellint_3<Policy>(v, k, vc);
+  if (phi == T(constants::half_pi)) return ellint_3<Policy>(v, k, vc);
 
   if (k == 0) {
     // A NaN v meets none of the three tests and goes on to the general form. From the exports vc > 0
@@ -99,7 +167,7 @@ T ellint_3(T v, T phi, T k, T vc) {
     if (vc > 0) {
       // The closed form holds for |phi| <= pi/2 only: beyond, it lacks the multiples of pi/sqrt(vc)
       // that the general forms below add (and would even turn negative).
-      if (std::fabs(phi) <= T(detail::ellint_half_pi)) {
+      if (std::fabs(phi) <= T(constants::half_pi)) {
         const T vcr = std::sqrt(vc);
         return std::atan(vcr * std::tan(phi)) / vcr;
       }
@@ -116,16 +184,78 @@ T ellint_3(T v, T phi, T k, T vc) {
     // An infinite amplitude gives the infinity of its sign, as for the other characteristics; the terms
     // below would meet inf * 0 (k = 0) and the undefined sin(2 phi).
     if (std::isinf(phi)) return phi;
+    // The integrand 1/((1 - v sin^2 t) ...) vanishes as v -> -infinity except at t = 0: the limit is 0
+    // with the sign of phi.
+    if (std::isinf(v)) return std::copysign(T(0), phi);
     const T k2 = k * k;
     const T N = (k2 - v) / (1 - v);
     const T Nm1 = (1 - k2) / (1 - v);
-    const T p2 = std::sqrt(-v * (k2 - v) / (1 - v));
-    const T delta = std::sqrt(1 - k2 * (sphi * sphi));
+    const T pp = -v * (k2 - v);
+    // delta = sqrt(1 - k^2 sin^2 phi), formed without cancellation where k^2 sin^2 phi >= 1/2.
+    const T delta = std::sqrt(k2 * (sphi * sphi) >= T(0.5) ? detail::one_minus_k2_sin2(k, sphi, std::cos(phi))
+                                                            : 1 - k2 * (sphi * sphi));
+    if (detail::tiny_complement(k2, Nm1)) {
+      // Nm1 Pi(N, phi, k) without forming Pi(N, k) from the tiny complement: the partial integral over
+      // the reduced amplitude, whose last argument of RJ, x + Nm1 t, is not tiny unless rphi is within
+      // about sqrt(Nm1) of pi/2, plus the multiple of Nm1 Pi(N, k) formed with the scaled arguments.
+      const auto wt = detail::transformation_weights(v, k2);
+      const T a = std::fabs(phi);
+      T K;
+      const T nm1_pin = detail::complement_times_complete<Policy>(v, k2, N, Nm1, K);
+      T head;
+      if (a > 1 / std::numeric_limits<T>::epsilon()) {
+        head = detail::half_periods_times(a, nm1_pin);
+      } else {
+        const auto r = detail::reduce_amplitude(a);
+        const T sinp = std::sin(r.rphi);
+        const T cosp = std::cos(r.rphi);
+        const T x = cosp * cosp;
+        const T t = sinp * sinp;
+        const T y = detail::one_minus_k2_sin2(k, sinp, cosp);
+        const T Nt = N * t;
+        const T p = Nt < T(0.5) ? 1 - Nt : x + Nm1 * t;
+        const T rf = ellint_rf<Policy>(x, y, T(1));
+        const T rj = ellint_rj<Policy>(x, y, T(1), p);
+        head = Nm1 * (r.s * sinp * (rf + Nt * rj / 3));
+        if (r.m > 0) head = head + r.m * nm1_pin;
+      }
+      if (phi < 0) head = -head;
+      const T F = ellint_1<Policy>(phi, k);
+      const T p2 = std::sqrt(wt.w) * std::sqrt(N);
+      const bool huge = std::fabs(phi) > std::numeric_limits<T>::max() / 2;
+      const T sin2phi = huge ? 2 * std::sin(phi) * std::cos(phi) : std::sin(2 * phi);
+      return wt.alpha * head + wt.beta * F + std::sqrt(wt.alpha / (1 + wt.w)) * std::atan(T(0.5) * p2 * sin2phi / delta);
+    }
     // Every term is odd in phi, so the sign of phi needs no step of its own.
-    T r = ellint_3<Policy>(N, phi, k, Nm1) * std::sqrt(Nm1 * (1 - k2 / N));
-    r = r + ellint_1<Policy>(phi, k) * k2 / p2;
-    r = r + std::atan(T(0.5) * p2 * std::sin(2 * phi) / delta);
-    return r / std::sqrt((1 - v) * (1 - k2 / v));
+    const T PiN = ellint_3<Policy>(N, phi, k, Nm1);
+    const T F = ellint_1<Policy>(phi, k);
+    // 2 phi overflows beyond half the largest finite value; sin(2 phi) = 2 sin(phi) cos(phi) there.
+    const bool huge = std::fabs(phi) > std::numeric_limits<T>::max() / 2;
+    if (!huge && detail::plain_transformation(k2, N, pp)) {
+      const T p2 = std::sqrt(pp / (1 - v));
+      T r = PiN * std::sqrt(Nm1 * (1 - k2 / N));
+      r = r + F * k2 / p2;
+      r = r + std::atan(T(0.5) * p2 * std::sin(2 * phi) / delta);
+      r = r / std::sqrt((1 - v) * (1 - k2 / v));
+      // Beyond 1/epsilon the first product can overflow before the value does; the rearranged form
+      // below keeps it apart.
+      if (std::isfinite(r)) return r;
+    }
+    const auto wt = detail::transformation_weights(v, k2);
+    const T p2 = std::sqrt(wt.w) * std::sqrt(N);
+    const T sin2phi = huge ? 2 * std::sin(phi) * std::cos(phi) : std::sin(2 * phi);
+    // Beyond 1/epsilon only the count of half periods is left, and Nm1 Pi(N, phi, k) = Nm1 2 phi Pi(N, k)/pi
+    // can overflow while the value does not: alpha Nm1 Pi(N, k) + beta K(k) = Pi(v, k) is formed first.
+    const T a = std::fabs(phi);
+    T head;
+    if (a > 1 / std::numeric_limits<T>::epsilon() && !std::isfinite(Nm1 * PiN)) {
+      const T Pv = ellint_3<Policy>(v, k, vc);
+      head = detail::half_periods_times(a, Pv);
+      if (phi < 0) head = -head;
+    } else {
+      head = wt.alpha * (Nm1 * PiN) + wt.beta * F;
+    }
+    return head + std::sqrt(wt.alpha / (1 + wt.w)) * std::atan(T(0.5) * p2 * sin2phi / delta);
   }
 
   const T a = std::fabs(phi);
@@ -134,14 +264,14 @@ T ellint_3(T v, T phi, T k, T vc) {
     // Beyond 1/epsilon the amplitude has no fractional part: only the count of half periods is left,
     // and for v > 1 the integral crosses poles.
     if (v > 1) return Policy::domain_error(function, "Got v = %1%, but this is only supported for 0 <= phi <= pi/2", v);
-    result = 2 * a * ellint_3<Policy>(v, k, vc) / T(detail::ellint_pi);
+    result = detail::half_periods_times(a, ellint_3<Policy>(v, k, vc));
   } else {
     const auto r = detail::reduce_amplitude(a);
     const T sinp = std::sin(r.rphi);
     const T cosp = std::cos(r.rphi);
     const T x = cosp * cosp;
     const T t = sinp * sinp;
-    const T y = 1 - k * k * t;
+    const T y = detail::one_minus_k2_sin2(k, sinp, cosp);
     const T vt = v * t;
     const T p = vt < T(0.5) ? 1 - vt : x + vc * t;
     const T rf = ellint_rf<Policy>(x, y, T(1));

@@ -9,25 +9,33 @@
 //   6 < x <= 40:  x + (e^x / x) * (Y + rational) on three intervals, each in its own reduced variable.
 //   x > 40:       the same form in t = 1/x; from 41 on e^x is formed as e^(x - 40) * e^40 so that the
 //                 result may exceed e^709 before it overflows.
-// E1(z): z <= 1 a rational correction to z - log(z) - Y; 1 < z < 708 e^-z / z times a rational in 1/z;
-// from 708 on E1 is 0 (its value is below the smallest subnormal).
+// E1(z): z <= 1 a rational correction to z - log(z) - Y; z > 1 e^-z / z times a rational in 1/z, from
+// 708 on (subnormal values) with e^-z split as e^-(z - 40) e^-40; from 745.2 on E1 is 0.
+// Below r1 * 2^-1022 the quotient x / r1 of the first interval would be subnormal: log(x) - log(r1).
 //
 // Special cases of expint:
 //   x = +-0          overflow error: ERANGE, -infinity
 //   x = +infinity    overflow error: ERANGE, +infinity (so does every x whose Ei exceeds the range)
-//   x <= -708, -inf  -0, no report
+//   -745.2 < x <= -708  a negative subnormal (or -0 from about -738.5 on, where |Ei| < 2^-1075); the
+//                    export's checked_narrowing sets ERANGE for the subnormal
+//   x <= -745.2, -inf  -0, no report
 //   NaN              NaN, no report (every comparison fails and the last interval propagates it)
 #pragma once
 
 #include <cmath>
 #include <limits>
 
+#include "core/constants.hpp"
 #include "core/evaluation.hpp"
 #include "core/log1p_expm1.hpp"
 #include "policies/policies.hpp"
 #include "zarvo/math/config.hpp"
 
 namespace zarvo::math {
+
+// From here on e^-z / z is far below half the smallest subnormal, 2^-1075 (it is from about 738.5 on):
+// E1(z) is 0.
+inline constexpr eval_type e1_zero_start = 745.2;
 
 // E1(z) for z > 0 (and NaN, which gives 0); reports nothing.
 template <class T>
@@ -43,8 +51,8 @@ T expint_e1(T z) {
         0.004273476000171037,   0.00013104990079843468, -5.286110295202171e-07};
     return ((z - std::log(z)) - Y) + poly_eval(P, z) / poly_eval(Q, z);
   }
-  if (z < 708) {
-    // 1 < z < 708, variable r = 1/z: E1(z) = (e^-z / z) * (1 + P(r)/Q(r)).
+  if (z < e1_zero_start) {
+    // 1 < z < 745.2, variable r = 1/z: E1(z) = (e^-z / z) * (1 + P(r)/Q(r)).
     static constexpr eval_type P[] = {
         -1.2101319065772557e-19, -0.9999999999999988, -43.3058660811818,   -724.5814827914625,
         -6046.825011271104,      -27182.625446673395, -66598.26523454186,  -86273.15677116495,
@@ -54,9 +62,16 @@ T expint_e1(T z) {
         38129.55944848185,  113057.05869159632, 192104.04779022798, 180329.4983805018,
         86722.34034673347,  18455.412473772205, 1229.2078418240305, -0.776491285282331};
     T r = 1 / z;
-    return (std::exp(-z) * r) * (1 + poly_eval(P, r) / poly_eval(Q, r));
+    const T R = 1 + poly_eval(P, r) / poly_eval(Q, r);
+    if (z < 708) return (std::exp(-z) * r) * R;
+    // 708 <= z < 745.2: E1 is subnormal (or rounds to 0 from about z = 738.5 on). e^-z alone would be
+    // subnormal already and lose its low bits before the product, so the product is formed at e^-(z - 40),
+    // a normal number, and scaled by e^-40 last: the only rounding into the subnormal range is the final
+    // one.
+    static constexpr eval_type e_minus_40 = 4.248354255291589e-18;
+    return ((std::exp(-(z - 40)) * r) * R) * e_minus_40;
   }
-  // z >= 708 (or NaN): e^-z / z is below the smallest subnormal.
+  // z >= 745.2 (or NaN): e^-z / z is below half the smallest subnormal.
   return 0;
 }
 
@@ -99,7 +114,11 @@ T expint(T x) {
     result *= d;
     // |d| < 0.1 keeps |d / r1| below 0.27, so the throwing log1p never reports.
     if (std::fabs(d) < log1p_switch) return result + log1p<throwing_policy>(T(d / r1));
-    return result + std::log(x / r1);
+    // Below r1 times the smallest normal number the quotient x / r1 would be subnormal and keep only a
+    // few of its bits: the logarithm is then taken apart, log(x) (exact input) minus log(r1).
+    const T q = x / r1;
+    if (q < std::numeric_limits<T>::min()) return result + (std::log(x) - std::log(r1));
+    return result + std::log(q);
   }
 
   if (x <= 10) {
@@ -163,7 +182,7 @@ T expint(T x) {
   // From 41 on e^x is split as e^(x - 40) * e^40, so that R * e^x / x is tested against the range
   // before the last factor is applied.
   static constexpr eval_type split_start = 41.0;
-  static constexpr eval_type exponent_limit = 709.0;  // largest x - 40 for which e^(x - 40) is formed
+  static constexpr eval_type exponent_limit = constants::exp_limit;  // largest x - 40 for which e^(x - 40) is formed
   static constexpr eval_type e40 = 2.3538526683702e+17;
   if (x < split_start) return x + (std::exp(x) / x) * R;
   if (x - 40 > exponent_limit) return Policy::template overflow_error<T>(function, nullptr);

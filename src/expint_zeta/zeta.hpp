@@ -30,6 +30,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/constants.hpp"
 #include "core/evaluation.hpp"
 #include "core/gamma.hpp"
 #include "core/sin_pi.hpp"
@@ -125,7 +126,7 @@ T zeta_rational(T s, T sc) {
 template <class Policy, class T>
 T zeta(T s, T sc) {
   constexpr const char* function = "zarvo::math::zeta<%1%>(%1%)";
-  static constexpr eval_type two_pi = 6.283185307179586;
+  static constexpr eval_type two_pi = constants::two_pi;
   if (std::isnan(s)) return s;  // zeta is not constant: a NaN argument has no value but NaN
   if (s == 1) return Policy::pole_error(function, "zeta has a pole at s = %1%.", s);
   if (s == 0) return T(-0.5);

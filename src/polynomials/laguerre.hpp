@@ -34,8 +34,8 @@ T laguerre(unsigned n, T x) {
   if (std::isinf(x)) return detail::laguerre_leading_infinity(n, x);
   const T p1 = T(1) - x;
   if (n == 1) return p1;
-  return detail::forward_recurrence(n, T(1), p1, [x](std::int64_t c, T p0, T p1) {
-    return ((T(2 * c + 1) - x) * p1 - T(c) * p0) / T(c + 1);
+  return detail::forward_recurrence(n, T(1), p1, [x](std::int64_t c, T q0, T q1) {
+    return ((T(2 * c + 1) - x) * q1 - T(c) * q0) / T(c + 1);
   });
 }
 
@@ -48,8 +48,8 @@ T laguerre(unsigned n, unsigned m, T x) {
   if (std::isinf(x)) return detail::laguerre_leading_infinity(n, x);
   const T p1 = T(std::uint64_t(m) + 1) - x;
   if (n == 1) return p1;
-  return detail::forward_recurrence(n, T(1), p1, [x, mm = std::int64_t(m)](std::int64_t c, T p0, T p1) {
-    return ((T(2 * c + mm + 1) - x) * p1 - T(c + mm) * p0) / T(c + 1);
+  return detail::forward_recurrence(n, T(1), p1, [x, mm = std::int64_t(m)](std::int64_t c, T q0, T q1) {
+    return ((T(2 * c + mm + 1) - x) * q1 - T(c + mm) * q0) / T(c + 1);
   });
 }
 

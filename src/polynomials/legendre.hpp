@@ -14,11 +14,15 @@
 // m < -l (the order -2^31 included) is a domain error of the gamma quotient (EDOM, NaN). P_l^m(+-1) = 0
 // for m > 0 at every order. From m = 151 on, where (2m - 1)!! alone is beyond the range, P_m^m is formed
 // with its exponent apart (double_factorial_times). A result beyond the range comes back infinite and
-// checked_narrowing sets ERANGE; a power factor (1 - x^2)^(m/2) below the range on its own still gives 0.
+// checked_narrowing sets ERANGE. Where the power factor (1 - x^2)^(m/2) is below the normal range on its own
+// (m > 0), it is kept as r * 2^e and the recurrence runs on the fraction, the value formed once at the end.
+// 1 - x^2 is formed as (1 - |x|)(1 + |x|) where x^2 > 1/2, so that it does not cancel near x = +-1.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "core/factorials.hpp"
 #include "core/gamma.hpp"
@@ -67,6 +71,106 @@ T double_factorial_times(std::int64_t m, T s, std::int64_t& exponent) {
   const T fs = std::frexp(s, &es);
   exponent = e + es;
   return r * fs;
+}
+
+// b^y for 0 <= b <= 1 and y >= 0 a whole or half number below 2^32, returned as r * 2^exponent. Where the
+// power is sure to be a normal number it is std::pow's value with exponent 0, bit for bit. Below the
+// normal range (where std::pow would lose the low bits of a subnormal value, or return 0, and may report
+// its underflow) the exponent is taken apart: b = f 2^eb with 1/2 <= f < 1 gives
+// b^y = f^y 2^(eb y), eb y a whole or half number (the half a factor sqrt 2), and f^y is formed in chunks
+// f^c that stay above 2^-1000, each product brought back to [1/2, 1).
+template <class T>
+T power_parts(T b, T y, std::int64_t& exponent) {
+  exponent = 0;
+  if (!(b > 0) || !(b < 1) || y == 0) return std::pow(b, y);
+  // 2^k <= b: b^y >= 2^(k y), normal when k y >= -1021. k is read from the exponent field (-1023 for a
+  // subnormal b, where the test then only passes y = 1/2, whose power is normal).
+  if constexpr (std::numeric_limits<T>::is_iec559 && std::numeric_limits<T>::digits == 53) {
+    const int k = int(std::bit_cast<std::uint64_t>(b) >> 52) - 1023;
+    if (T(k) * y >= -1021) return std::pow(b, y);
+  } else {
+    if (T(std::ilogb(b)) * y >= -1021) return std::pow(b, y);
+  }
+  int eb = 0;
+  const T f = std::frexp(b, &eb);
+  const T t = T(eb) * y;  // exact: |eb| <= 1074 and 2y is a whole number below 2^33
+  const T ti = std::floor(t);
+  std::int64_t e = std::int64_t(ti);
+  T r = t != ti ? T(1.4142135623730951) : T(1);  // 2^(t - ti), t - ti being 0 or 1/2
+  const T lf = -std::log2(f);                      // in (0, 1]
+  if (y * lf < 1000) {
+    r *= std::pow(f, y);
+  } else {
+    const T c = std::floor(1000 / lf);  // f^c >= 2^-1000
+    const T fc = std::pow(f, c);
+    T j = std::floor(y / c);
+    T rest = y - j * c;  // exact; corrected where y / c rounded across a whole number
+    if (rest < 0) {
+      j -= 1;
+      rest += c;
+    } else if (rest >= c) {
+      j += 1;
+      rest -= c;
+    }
+    int ex = 0;
+    r = std::frexp(r * std::pow(f, rest), &ex);
+    e += ex;
+    for (; j > 0; j -= 1) {
+      r = std::frexp(r * fc, &ex);
+      e += ex;
+    }
+  }
+  int ex = 0;
+  r = std::frexp(r, &ex);
+  e += ex;
+  // r 2^e with 1/2 <= r < 1: clearly normal after all (the bound k y is only a bound), std::pow's value.
+  if (e > -1021 || (e == -1021 && r > T(0.5) * (1 + T(0x1p-20)))) {
+    exponent = 0;
+    return std::pow(b, y);
+  }
+  exponent = e;
+  return r;
+}
+
+// (2m - 1)!! = r * 2^exponent for m > 150, the running product kept below 2^993 by exact powers of two.
+template <class Policy, class T>
+T double_factorial_parts(std::int64_t m, std::int64_t& exponent) {
+  T r = T(double_factorial<Policy>(299u));
+  std::int64_t e = 0;
+  for (std::int64_t k = 151; k <= m; ++k) {
+    if (r > 0x1p960) {
+      r = std::ldexp(r, -960);
+      e += 960;
+    }
+    r *= T(2 * k - 1);
+  }
+  exponent = e;
+  return r;
+}
+
+// P_l^m(x) with the Condon-Shortley factor for 0 < m <= l, given s = (1 - x^2)^(m/2) as sm * 2^se, returned
+// as r * 2^exponent: the same recurrence as assoc_legendre_core, with every exponent kept apart, for
+// power factors below the normal range (and values beyond it).
+template <class Policy, class T>
+T assoc_legendre_parts(int l, int m, T x, T sm, std::int64_t se, std::int64_t& exponent) {
+  const std::int64_t um = m;
+  const auto step = [x, um](std::int64_t c, T q0, T q1) {
+    const std::int64_t n = c + um;
+    return (T(2 * n + 1) * x * q1 - T(n + um) * q0) / T(n + 1 - um);
+  };
+  std::int64_t e = 0;
+  T p0 = um > 150 ? double_factorial_parts<Policy, T>(um, e) * sm
+                  : T(double_factorial<Policy>(unsigned(2 * um - 1))) * sm;
+  e += se;
+  if (um & 1) p0 = -p0;
+  if (m == l) {
+    exponent = e;
+    return p0;
+  }
+  const T p1 = T(2 * um + 1) * x * p0;
+  const T r = rescaled_recurrence_parts(unsigned(l - m), p0, p1, step, e);
+  exponent = e;
+  return r;
 }
 
 }  // namespace detail
@@ -125,8 +229,26 @@ template <class Policy, class T>
 T legendre_p(int l, int m, T x) {
   const std::int64_t am = m < 0 ? -std::int64_t(m) : std::int64_t(m);
   // Order 0 needs no power factor: pow(y, 0) is 1 for every y, NaN included, and reports nothing.
-  const T s = am == 0 ? T(1) : std::pow(1 - x * x, T(am) * T(0.5));
-  return checked_narrowing<Policy>(assoc_legendre_core<Policy>(l, m, x, s), detail::assoc_legendre_function);
+  if (am == 0) return checked_narrowing<Policy>(assoc_legendre_core<Policy>(l, m, x, T(1)), detail::assoc_legendre_function);
+  // 1 - x^2: where x^2 > 1/2 the subtraction is exact but carries the rounding of x^2 magnified by
+  // x^2/(1 - x^2), and the power by m/2 times that; (1 - |x|)(1 + |x|) has no cancellation (1 - |x| is
+  // exact there).
+  const T xx = x * x;
+  const T y = xx > T(0.5) ? (1 - std::fabs(x)) * (1 + std::fabs(x)) : 1 - xx;
+  std::int64_t se = 0;
+  const T s = detail::power_parts(y, T(am) * T(0.5), se);
+  if (se != 0 && m > 0) {
+    // The power factor alone is below the normal range (close to x = +-1, large m): the recurrence runs
+    // with its exponent apart, and the value is formed once at the end. Here 0 < y < 1, so |x| < 1.
+    const int degree = l < 0 ? -(l + 1) : l;
+    if (m > degree) return T(0);
+    std::int64_t e = 0;
+    const T r = detail::assoc_legendre_parts<Policy>(degree, m, x, s, se, e);
+    return checked_narrowing<Policy>(detail::times_power_of_two(r, e), detail::assoc_legendre_function);
+  }
+  // (A negative order with such a power keeps the plain power: its gamma quotient is formed apart.)
+  const T sp = se != 0 ? std::pow(y, T(am) * T(0.5)) : s;
+  return checked_narrowing<Policy>(assoc_legendre_core<Policy>(l, m, x, sp), detail::assoc_legendre_function);
 }
 
 }  // namespace zarvo::math

@@ -28,9 +28,10 @@ inline T times_power_of_two(T v, std::int64_t e) {
   return std::ldexp(v, int(std::clamp<std::int64_t>(e, -100000, 100000)));
 }
 
-// The recurrence on terms kept as p * 2^scale, from p0 * 2^scale and p1 * 2^scale.
+// The recurrence on terms kept as p * 2^scale, from p0 * 2^scale and p1 * 2^scale; returns p_n / 2^scale
+// with scale updated, the exponent left apart.
 template <class T, class Step>
-inline T rescaled_recurrence(unsigned n, T p0, T p1, Step step, std::int64_t scale = 0) {
+inline T rescaled_recurrence_parts(unsigned n, T p0, T p1, Step step, std::int64_t& scale) {
   constexpr int headroom = 8;
   for (std::int64_t c = 1; c < n; ++c) {
     T next = step(c, p0, p1);
@@ -44,7 +45,14 @@ inline T rescaled_recurrence(unsigned n, T p0, T p1, Step step, std::int64_t sca
     p0 = p1;
     p1 = next;
   }
-  return scale == 0 ? p1 : times_power_of_two(p1, scale);
+  return p1;
+}
+
+// The same, with the result scaled back: p_n.
+template <class T, class Step>
+inline T rescaled_recurrence(unsigned n, T p0, T p1, Step step, std::int64_t scale = 0) {
+  const T p = rescaled_recurrence_parts(n, p0, p1, step, scale);
+  return scale == 0 ? p : times_power_of_two(p, scale);
 }
 
 template <class T, class Step>

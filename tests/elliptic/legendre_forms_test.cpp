@@ -13,20 +13,21 @@ namespace {
 
 // Accuracy bounds in ulps (against the sensitivity scale where the data file writes one: moduli or
 // characteristics close to 1, amplitudes close to a pole), from the measured worst errors: K 1.8 at
-// k = 1e-5; E 2.4 at k = 1 - 2^-53; Pi 5.9 at (k, nu) = (0.99, -100); F 4.4 at (0.5, pi/2), where the
-// stored pi/2 counts as one half period plus the rest, 2K - F(pi/2); E(phi) 7.4 at (1 - 2^-53, pi/2 +
-// 1 ulp); Pi(phi) 9.2 at (-0.99, -100, -pi/2). Far below 0 the characteristic is transformed to
-// N = (k^2 - v)/(1 - v) within 1/|v| of 1, where the rounding of 1 - k^2/N and the offset of the stored
-// pi/2 from pi/2, weighted by the integrand 1/(1 - N), cost about sqrt(-v) ulps and more as k nears 1:
-// Pi 1.3e4 at (1 - 1e-6, -1e10), Pi(phi) 1.3e7 at (1 - 1e-6, -1e10, -pi/2).
+// k = 1e-5; E 2.4 at k = 1 - 2^-53; Pi 2.6 at (k, nu) = (-0.999999, -1e290), also 1.3 far below 0;
+// F 4.4 at (0.5, pi/2), where the stored pi/2 counts as one half period plus the rest, 2K - F(pi/2);
+// E(phi) 7.4 at (1 - 2^-53, pi/2 + 1 ulp); Pi(phi) 15.4 at (-0.99, -100, pi/2 + 1 ulp), where the
+// transformation of a negative characteristic brings in Pi(N, phi, k) with N = (k^2 - v)/(1 - v) close
+// to 1, whose integrand 1/(1 - N sin^2 t) near pi/2 weights the offset of the stored pi/2 from pi/2 (the
+// amplitude reduction takes the one for the other). Far below 0 that weight grows like sqrt(-v), and more
+// as k nears 1: Pi(phi) 1.3e7 at (1 - 1e-6, -1e10, -pi/2). The complete integral has no such offset.
 constexpr double comp_ellint_1_bound = 3;
 constexpr double comp_ellint_2_bound = 4;
 constexpr double comp_ellint_3_bound = 8;
 constexpr double ellint_1_bound = 6;
 constexpr double ellint_2_bound = 10;
-constexpr double ellint_3_bound = 12;
-constexpr double comp_ellint_3_far_bound = 2e4;
+constexpr double ellint_3_bound = 16;
 constexpr double ellint_3_far_bound = 2e7;
+constexpr double near_one_bound = 8;  // measured 3.3 (Pi at k = 1 - 2^-20, nu = -1e-5)
 
 constexpr double half_pi = 1.5707963267948966;
 
@@ -46,6 +47,10 @@ TEST(EllipticIntegrals, ReferenceData) {
                   ellint_2_bound);
   check_reference("ellint_3", [](std::span<const double> a) { return zarvo_ellint_3(a[0], a[1], a[2]); },
                   ellint_3_bound);
+  // Amplitudes from 1e10 up to 2^52, where the reduction keeps the fraction of a half period, and just
+  // beyond, where only the count of half periods is left.
+  check_reference("ellint_3_large_amplitude",
+                  [](std::span<const double> a) { return zarvo_ellint_3(a[0], a[1], a[2]); }, ellint_3_bound);
 }
 
 // Characteristics far below 0 (-1e4 to -1e300): the transformation to N = (k^2 - v)/(1 - v), within
@@ -53,9 +58,26 @@ TEST(EllipticIntegrals, ReferenceData) {
 TEST(EllipticIntegrals, ReferenceDataFarNegativeCharacteristic) {
   using zarvo::test::check_reference;
   check_reference("comp_ellint_3_far", [](std::span<const double> a) { return zarvo_comp_ellint_3(a[0], a[1]); },
-                  comp_ellint_3_far_bound);
+                  comp_ellint_3_bound);
   check_reference("ellint_3_far", [](std::span<const double> a) { return zarvo_ellint_3(a[0], a[1], a[2]); },
                   ellint_3_far_bound);
+  // Below about -1e270 the complement of N is far below the normal range; beyond pi/2 the multiples of
+  // Nm1 Pi(N, k) are formed from scaled arguments.
+  check_reference("ellint_3_huge_negative",
+                  [](std::span<const double> a) { return zarvo_ellint_3(a[0], a[1], a[2]); }, ellint_3_bound);
+}
+
+// Moduli close to 1 with exact squares and amplitudes close to pi/2, by relative error: where
+// 1 - k^2 sin^2 phi and, for a negative characteristic, 1 - k^2/N would cancel, both are formed without
+// cancellation (the plain forms lose up to 1e6 ulps here).
+TEST(EllipticIntegrals, ReferenceDataNearUnitModulus) {
+  using zarvo::test::check_reference;
+  check_reference("comp_ellint_3_near_one", [](std::span<const double> a) { return zarvo_comp_ellint_3(a[0], a[1]); },
+                  near_one_bound);
+  check_reference("ellint_1_near_one", [](std::span<const double> a) { return zarvo_ellint_1(a[0], a[1]); },
+                  near_one_bound);
+  check_reference("ellint_3_near_one", [](std::span<const double> a) { return zarvo_ellint_3(a[0], a[1], a[2]); },
+                  near_one_bound);
 }
 
 // Identities that hold bit for bit because the routines reduce one case to another.

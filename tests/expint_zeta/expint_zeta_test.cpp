@@ -54,8 +54,8 @@ TEST(Expint, SpecialArguments) {
       {-0.0, -inf, ERANGE},
       {inf, inf, ERANGE},
       {-inf, -0.0, 0},         // -E1(+inf)
-      {-708.0, -0.0, 0},       // from z = 708 on E1 is taken as 0 (e^-z / z is below 2e-310)
-      {-745.0, -0.0, 0},
+      {-739.0, -0.0, 0},       // |Ei| below half the smallest subnormal: -0, no report
+      {-745.2, -0.0, 0},       // from z = 745.2 on E1 is taken as 0
       {-1e300, -0.0, 0},
       {nan, nan, 0},
       {-nan, nan, 0},
@@ -70,19 +70,6 @@ TEST(Expint, SpecialArguments) {
       EXPECT_EQ(std::signbit(got), std::signbit(r.expected)) << "expint(" << r.x << ") = " << got;
     }
     EXPECT_EQ(errno, r.expected_errno) << "expint(" << r.x << ")";
-  }
-}
-
-// A positive subnormal x goes through the first interval, whose log(x / r1) works on a subnormal
-// quotient: the value keeps only the digits of that quotient (about 1e-4 relative at the smallest x),
-// but it stays finite and negative, close to log(x) + Euler's constant, without a report.
-TEST(Expint, PositiveSubnormalArgument) {
-  for (double x : {denorm_min, 3 * denorm_min, 1e-320, 1e-310}) {
-    errno = 0;
-    const double got = zarvo_expint(x);
-    const double leading = std::log(x) + 0.5772156649015329;
-    EXPECT_NEAR(got, leading, 1e-3 * std::fabs(leading)) << "expint(" << x << ")";
-    EXPECT_EQ(errno, 0) << "expint(" << x << ")";
   }
 }
 

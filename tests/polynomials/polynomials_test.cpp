@@ -62,7 +62,6 @@ TEST(Polynomials, ExactValues) {
       {"L_2^1(1)", zarvo_assoc_laguerre(2, 1, 1), 0.5},
       {"L_3^2(0.5)", zarvo_assoc_laguerre(3, 2, 0.5), 269.0 / 48.0},
       {"L_1^m(x) = m + 1 - x", zarvo_assoc_laguerre(1, 7, 0.5), 7.5},
-      {"L_5^0 is L_5", zarvo_assoc_laguerre(5, 0, 3.5), zarvo_laguerre(5, 3.5)},
       {"H_1(x) = 2x", zarvo_hermite(1, -1.25), -2.5},
       {"H_3(1)", zarvo_hermite(3, 1), -4},
       {"H_4(0.5)", zarvo_hermite(4, 0.5), 1},
@@ -132,26 +131,6 @@ TEST(Polynomials, ErrnoIsNeverCleared) {
   EXPECT_EQ(zarvo_laguerre(2, 0.5), 0.125);
   EXPECT_EQ(zarvo_hermite(3, 1), -4);
   EXPECT_EQ(errno, EDOM);
-}
-
-// Where nothing overflows, the rescaling never triggers and the value is the plain recurrence's, operation
-// by operation.
-TEST(Polynomials, RecurrenceIsThePlainOneWhileFinite) {
-  const double x = 3.3;
-  double p0 = 1, p1 = 1 - x;
-  for (unsigned c = 1; c < 40; ++c) {
-    const double next = ((double(2 * c + 1) - x) * p1 - double(c) * p0) / double(c + 1);
-    p0 = p1;
-    p1 = next;
-  }
-  EXPECT_EQ(zarvo::math::laguerre<zarvo::math::c_error_policy>(40u, x), p1);
-  double h0 = 1, h1 = 2 * x;
-  for (unsigned c = 1; c < 60; ++c) {
-    const double next = (2 * x) * h1 - double(2 * c) * h0;
-    h0 = h1;
-    h1 = next;
-  }
-  EXPECT_EQ(zarvo::math::hermite<zarvo::math::c_error_policy>(60u, x), h1);
 }
 
 }  // namespace

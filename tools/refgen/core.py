@@ -89,6 +89,9 @@ def tgamma_rows():
     pts += [1.0, 2.0, 3.0, 5.0, 10.0, 22.0, 23.0, 50.0, 100.0, 168.0, 169.0]
     # Lanczos with the plain power (z log z <= 709): small arguments (direct rational form, z <= 1) and
     # the reciprocal form (z > 1).
+    # Below about 3.3e-306 the Lanczos sum overflows: Gamma(z) = 1/z, finite down to 2^-1024.
+    pts += [5.6e-309, 1e-308, 2.2250738585072014e-308, 1e-307, 1e-306, 3e-306, 3.2e-306, 3.3e-306, 4e-306,
+            math.nextafter(2.0**-1024, 1.0)]
     pts += [1e-300, 1e-20, 1e-8, 1e-3, 0.1, 0.25, 0.5, 0.75, math.nextafter(1.0, 0.0), 1.0 + 2**-52, 1.5,
             2.5, 3.7, math.nextafter(2.0, 0.0), 7.25, 12.5, 33.3, 60.6, 99.9, 140.5]
     pts += spread(1.1, 143.0, 16) + [1.152779195839328, 2.9592898497468356]  # worst points of random scans
@@ -104,7 +107,7 @@ def tgamma_rows():
     for z in pts:
         ds.add((z,), mpmath.gamma(exact(z)))
     # Overflow (the split-power tests), poles, NaN.
-    for z in (171.63, 172.0, 200.0, 300.0, 1e10, INF):
+    for z in (171.63, 172.0, 200.0, 300.0, 1e10, INF, 2.0**-1024, 1e-310, 5e-324):
         ds.add((z,), INF, errno="ERANGE")
     for z in (0.0, -0.0, -1.0, -2.0, -19.0, -20.0, -21.0, -170.0, -1e10, -INF):
         ds.add((z,), NAN, errno="EDOM")
@@ -144,7 +147,8 @@ def tgamma1pm1_rows():
 def lgamma_small_arg_rows():
     # The test passes z - 1 and z - 2 as computed in binary64, exact for these z from 0.5 up to 4.
     ds = Dataset("lgamma_small_arg", ["z:d"], NOTE)
-    pts = [1e-20, 1e-3, 0.1, 0.3, 0.5, 0.75, 0.9, math.nextafter(1.0, 0.0), 1.0 + 2**-52, 1.1, 1.25, 1.5,
+    # Around z = 1e-13 the form -log(z) of z < epsilon and the full one differ by about 0.58 z.
+    pts = [1e-20, 2.0**-52, 1e-15, 1e-14, 5e-14, 1e-13, 3e-13, 1e-12, 1e-3, 0.1, 0.3, 0.5, 0.75, 0.9, math.nextafter(1.0, 0.0), 1.0 + 2**-52, 1.1, 1.25, 1.5,
            math.nextafter(1.5, INF), 1.75, 1.9, math.nextafter(2.0, 0.0), 2.0 + 2**-51, 2.25, 2.5, 2.75,
            math.nextafter(3.0, 0.0), 3.0, 3.5, 4.0, 7.5, 20.25]
     for z in pts:

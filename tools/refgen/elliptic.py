@@ -355,8 +355,9 @@ PHI_ALL = [0.0] + PHI_BASE + PHI_NEG
 PHI_THIRD = [0.0, 1e-10, 0.1, 0.5, 1.0, math.nextafter(HALF_PI, 0.0), math.nextafter(HALF_PI, 4.0), 2.0, 3.0,
              6.0, 100.0, 1e10, INV_EPS, 1e17, -0.5, -HALF_PI, -2.0, -1e17] + reduction_edges(2)
 V_THIRD = [-100.0, -2.0, -0.5, -1e-10, 0.0, 1e-10, 0.1, 0.5, 0.9, 0.999999, BELOW_ONE]
-# Far below 0 the transformation to N = (k^2 - v)/(1 - v), close to 1, loses about sqrt(-v) ulps (see
-# the datasets below); these characteristics have sets of their own.
+# Far below 0 the transformation to N = (k^2 - v)/(1 - v) brings in Pi(N, phi, k) with N close to 1, whose
+# integrand near pi/2 weights the offset of the stored pi/2 by about sqrt(-v) (see the datasets below);
+# these characteristics have sets of their own.
 V_FAR = [-1e4, -1e10, -1e300]
 
 
@@ -388,6 +389,8 @@ def comp_ellint_3_rows():
     for args in [(1.0, 0.5), (-1.0, -0.5), (1.0, 0.0), (0.5, 1.0), (0.5, 2.0), (0.0, 1.0), (1.5, 0.5),
                  (0.5, INF), (INF, 0.5), (NAN, 0.5), (0.5, NAN)]:
         ds.add(args, NAN, errno="EDOM")
+    comp_ellint_3_transformation_rows(ds)
+    nan_rows(ds, 2)
     return ds
 
 
@@ -395,11 +398,68 @@ def comp_ellint_3_far_rows():
     ds = Dataset("comp_ellint_3_far", ["k:d", "nu:d"], NOTE)
     for k in K_THIRD:
         for v in V_FAR:
-            # With k = 1 - 2^-53 and v = -1e300 the complement of N, (1 - k^2)/(1 - v), is subnormal and
-            # the library's RJ gives NaN (EDOM); that corner is left out.
-            if not (k == BELOW_ONE and v < -1e100):
-                add_value(ds, (k, v), Pic)
+            add_value(ds, (k, v), Pic)
     return ds
+
+
+# The transformation of a negative characteristic where its plain form cancels, underflows or overflows:
+# |k| near 1 (1 - k^2/N cancels), tiny |v| (p2 underflows, k^2/v overflows) and huge |v| (v^2 overflows,
+# Nm1 becomes tiny). 1 - |k| stays at or above 1e-12 here: closer to 1 a half-ulp change of k alone moves
+# the value by about its own size, and the sensitivity scale would hide any error.
+K_NEAR_ONE = [1 - 1e-8, -(1 - 1e-9), 1 - 1e-10, 1 - 2.0**-40]
+V_NEAR_K = [-1e-5, -0.01, -0.5, -2.0, -10.0, -1e3]
+V_TINY = [-1e-140, -1e-162, -1e-200, -1e-300, -1e-310, -5e-324]
+V_HUGE = [-1e155, -1e200, -1e290, -1e300, -1.7e308]
+
+
+def comp_ellint_3_transformation_rows(ds):
+    for k in K_NEAR_ONE:
+        for v in V_NEAR_K:
+            add_value(ds, (k, v), Pic)
+    for k in (0.0, 1e-170, 1e-160, 0.5, 0.9, -0.999999):
+        for v in V_TINY:
+            add_value(ds, (k, v), Pic)
+    for k in (0.0, 0.5, -0.999999, 1 - 1e-10, BELOW_ONE):
+        for v in V_HUGE:
+            add_value(ds, (k, v), Pic)
+
+
+def ellint_3_transformation_rows(ds):
+    f = lambda kk, vv, pp: Pi(vv, pp, kk)
+    for k in K_NEAR_ONE[:2]:
+        for v in (-1e-5, -0.5, -10.0):
+            for phi in (0.5, 1.5, 1.5707963199999999, -3.0):
+                add_value(ds, (k, v, phi), f)
+    for k in (0.0, 1e-170, 0.5, 1.0):
+        for v in (-1e-162, -1e-300, -5e-324):
+            for phi in (1e-5, 1.0, -2.0):
+                if abs(k) == 1 and abs(phi) >= HALF_PI:
+                    continue
+                add_value(ds, (k, v, phi), f, inward=(0,) if abs(k) == 1 else ())
+    for k in (0.0, 0.5, -0.999999):
+        for v in (-1e155, -1e300):
+            for phi in (1e-300, 1e-5, 0.5, -1.0):
+                add_value(ds, (k, v, phi), f)
+
+
+def huge_amplitude_rows(ds, f, third):
+    """Amplitudes up to the largest finite value below it, where (2 phi) X overflowed before the result."""
+    for k in (0.0, 0.5, -0.9):
+        for phi in (1e300, 1e307, 1e308, -1e308, math.nextafter(DBL_MAX, 0.0)):
+            for v in ((-1.0, -1e-140, 0.5) if third else (None,)):
+                args = (k, v, phi) if third else (k, phi)
+                g = (lambda kk, vv, pp: f(vv, pp, kk)) if third else (lambda kk, pp: f(pp, kk))
+                add_value(ds, args, g)
+
+
+def nan_rows(ds, arity):
+    """A NaN argument gives NaN with EDOM whatever the others: infinities, zeros, the stored pi/2."""
+    others = [0.0, 0.5, -1.0, 2.0, INF, -INF, HALF_PI, 1e300]
+    for i in range(arity):
+        for o in others:
+            args = [o] * arity
+            args[i] = NAN
+            ds.add(tuple(args), NAN, errno="EDOM")
 
 
 def ellint_3_far_rows():
@@ -434,6 +494,12 @@ def ellint_1_rows():
     for args in [(1.5, 0.5), (-2.0, 1e-3), (math.nextafter(1.0, 2.0), 1.0), (1.5, INF), (INF, 1.0), (NAN, 1.0),
                  (0.5, NAN)]:
         ds.add(args, NAN, errno="EDOM")
+    # Near |k| = 1 and phi = pi/2, where 1 - k^2 sin^2 phi cancels.
+    for k in (0.99999999999999956, 1 - 1e-12, -(1 - 1e-9)):
+        for phi in (1.5707963199999999, 1.5707963, 1.57079632679, -1.5707963267):
+            add_value(ds, (k, phi), lambda kk, pp: F(pp, kk))
+    huge_amplitude_rows(ds, F, False)
+    nan_rows(ds, 2)
     return ds
 
 
@@ -450,6 +516,8 @@ def ellint_2_rows():
             ds.add((k, phi), INF if phi > 0 else -INF, errno="ERANGE")
     for args in [(2.0, 1.0), (2.0, 3.0), (1.5, 1e17), (-1.5, -1e17), (NAN, 1.0), (0.5, NAN)]:
         ds.add(args, NAN, errno="EDOM")
+    huge_amplitude_rows(ds, E, False)
+    nan_rows(ds, 2)
     return ds
 
 
@@ -492,11 +560,85 @@ def ellint_3_rows():
     for k, v in [(0.5, 0.5), (0.0, 0.5), (0.5, 0.0), (0.5, -0.5), (0.0, -2.0)]:
         ds.add((k, v, INF), INF, errno="ERANGE")
         ds.add((k, v, -INF), -INF, errno="ERANGE")
+    # Near |k| = 1 and phi = pi/2, where 1 - k^2 sin^2 phi cancels.
+    for k in (0.99999999999999956, 1 - 1e-12, -(1 - 1e-9)):
+        for v in (0.5, -0.5, 0.9):
+            for phi in (1.5707963199999999, 1.57079632679, -1.5707963267):
+                add_value(ds, (k, v, phi), f)
+    ellint_3_transformation_rows(ds)
+    huge_amplitude_rows(ds, Pi, True)
+    nan_rows(ds, 3)
+    return ds
+
+
+# Moduli close to 1 whose squares are exact in binary64 (1 - 2^-j with j <= 26), so that 1 - k^2 carries no
+# rounding of its own, and amplitudes close to pi/2: there 1 - k^2 sin^2 phi, and for a negative
+# characteristic 1 - k^2/N, cancel in their plain forms. These rows are measured by relative error
+# without a sensitivity scale (which, for moduli this close to 1, would hide any error of that size).
+# The sets also hold nu = -infinity, whose limit is 0.
+K_EXACT_SQUARE = [1 - 2.0**-20, -(1 - 2.0**-24), 1 - 2.0**-26]
+PHI_NEAR_HALF_PI = [1.5, HALF_PI - 1e-5, -(HALF_PI - 1e-7), 1.5707963199999999, HALF_PI - 2.0**-40]
+
+
+def add_relative(ds, args, f):
+    ds.add(args, mpmath.re(settled(f, *[exact(a) for a in args])))
+
+
+def infinite_characteristic_rows(comp, third):
+    """nu = -infinity: the limit 0 (with the sign of phi), without a report."""
+    for k in (0.0, 0.5, -0.9, BELOW_ONE):
+        comp.add((k, -INF), mpmath.mpf(0), errno="0")
+        for phi in (0.5, -1.0, 3.0, 1e17):
+            third.add((k, -INF, phi), mpmath.mpf(0), errno="0")
+
+
+def near_one_rows():
+    note = NOTE.split("Scale:")[0].strip() + "\n\nThis set: relative error, no scale."
+    comp = Dataset("comp_ellint_3_near_one", ["k:d", "nu:d"], note)
+    for k in K_EXACT_SQUARE:
+        for v in V_NEAR_K + [-1e-300, -1e300]:
+            add_relative(comp, (k, v), Pic)
+    first = Dataset("ellint_1_near_one", ["k:d", "phi:d"], note)
+    third = Dataset("ellint_3_near_one", ["k:d", "nu:d", "phi:d"], note)
+    for k in K_EXACT_SQUARE:
+        for phi in PHI_NEAR_HALF_PI:
+            add_relative(first, (k, phi), lambda kk, pp: F(pp, kk))
+            for v in (0.5, -0.5, -10.0):
+                add_relative(third, (k, v, phi), lambda kk, vv, pp: Pi(vv, pp, kk))
+    infinite_characteristic_rows(comp, third)
+    return [comp, first, third]
+
+
+def large_amplitude_rows():
+    """Amplitudes between 1e10 and 1/epsilon = 2^52, where the reduction still keeps the fraction of a half
+    period (beyond 2^52 only the count is used), for the three kinds."""
+    note = NOTE + "\n\nThis set: amplitudes from 1e10 to 2^52 and just beyond."
+    ds = Dataset("ellint_3_large_amplitude", ["k:d", "nu:d", "phi:d"], note)
+    for k in (0.0, 0.5, -0.9):
+        for v in (0.0, 0.5, -0.5):
+            for phi in (1e10 + 0.25, 1e12, -3e14, 1e15 + 0.5, math.nextafter(INV_EPS, 0.0),
+                        math.nextafter(INV_EPS, INF)):
+                add_value(ds, (k, v, phi), lambda kk, vv, pp: Pi(vv, pp, kk))
+    return ds
+
+
+def huge_negative_rows():
+    """Characteristics far below 0 (to -1.8e308) with amplitudes beyond pi/2, where the transformation
+    needs multiples of Pi(N, k) with a complement Nm1 = (1 - k^2)/(1 - v) far below the normal range."""
+    note = NOTE + "\n\nThis set: characteristics below -1e270 with amplitudes beyond pi/2."
+    ds = Dataset("ellint_3_huge_negative", ["k:d", "nu:d", "phi:d"], note)
+    for k in (0.0, 0.5, -0.99998, BELOW_ONE):
+        for v in (-1e280, -1e300, -DBL_MAX):
+            for phi in (2.0, -5.0, 100.5, INV_EPS):
+                add_value(ds, (k, v, phi), lambda kk, vv, pp: Pi(vv, pp, kk))
     return ds
 
 
 def datasets():
     check_principal_values()
+    yield from near_one_rows()
+    yield large_amplitude_rows()
+    yield huge_negative_rows()
     yield rf_rows()
     yield rd_rows()
     yield rc_rows()

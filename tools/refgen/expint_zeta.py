@@ -1,7 +1,8 @@
 """Exponential integral Ei and the Riemann zeta function.
 
-Ei: x across [-708, 720] and beyond: the E1 forms for negative x (both sides of x = -1, down to the
-subnormal results near -708 and the negative subnormal arguments), each interval of the positive side with
+Ei: x across [-750, 720] and beyond: the E1 forms for negative x (both sides of x = -1, the subnormal
+results from about -701.84 down to -738.5, where they round to -0, and the negative subnormal arguments),
+positive subnormal arguments, each interval of the positive side with
 its borders 6, 10, 20, 40, 41 and their neighbours, a dense set around the positive root
 0.37250741078136663 (its binary64 neighbours and the ends of the log1p window, root +- 0.1), the split
 exponential from 41 on, and both sides of the overflow threshold near 716.35. The error is relative
@@ -52,9 +53,18 @@ def ei_points():
     xs += [-1.5, -2.0, -3.0, -5.0, -10.0, -20.0, -40.0, -50.0, -100.0, -300.0, -500.0, -700.0]
     # Around the normal/subnormal border of the result (about -701.84) and down to the E1 cut-off.
     xs += [-701.5, -701.8, -701.9, -702.0, -703.0, -705.0, -707.0, -707.9, math.nextafter(-708.0, 0.0)]
+    # Subnormal results beyond -708 (e^-z formed apart from a factor e^-40), down to where |Ei| drops
+    # below half the smallest subnormal (about -738.5) and the value is -0.
+    xs += [-708.0, math.nextafter(-708.0, -math.inf), -708.5, -710.0, -715.0, -720.0, -725.0, -730.0, -735.0,
+           -737.0, -738.0, -738.3, -738.5, -739.0, -745.0, math.nextafter(-745.2, 0.0), -745.2, -750.0, -1e300,
+           -math.inf]
+    xs += uniform(random.Random(20261224), -738.5, -708.0, 20)
     xs += uniform(rng, -1.0, 0.0, 20) + uniform(rng, -708.0, -1.0, 40)
     # First interval, with the dense set around the root.
     xs += [2.2250738585072014e-308, 1e-300, 1e-100, 1e-20, 1e-10, 1e-5, 0.001, 0.01, 0.1, 0.2]
+    # Positive subnormal x (and the normal ones whose x / root is subnormal): log(x) - log(root).
+    xs += [5e-324, 1e-323, 1.5e-323, 1e-320, 1e-315, 1e-310, 2.0**-1023, 8e-309, math.nextafter(2.0**-1022, 0.0),
+           0.3725074107813666 * 2.0**-1022, math.nextafter(0.3725074107813666 * 2.0**-1022, 1.0)]
     xs += neighbours(ROOT, 25)
     for k in range(2, 16):
         xs += [ROOT + 10.0**-k, ROOT - 10.0**-k, ROOT + 3 * 10.0**-k, ROOT - 3 * 10.0**-k]
@@ -112,7 +122,9 @@ def datasets():
     ds = Dataset("expint", ["x:d"], EI_NOTE)
     for x in ei_points():
         if math.isinf(x):
-            ds.add((x,), mpmath.inf)
+            ds.add((x,), mpmath.inf if x > 0 else -mpmath.mpf(0), errno="ERANGE" if x > 0 else "0")
+        elif x < 0 and abs(ei(x)) < mpmath.mpf(2) ** -1075:
+            ds.add((x,), -mpmath.mpf(0), errno="0")  # rounds to -0, without a report
         else:
             ds.add((x,), ei(x))
     yield ds

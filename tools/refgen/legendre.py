@@ -2,17 +2,20 @@
 
 beta: every branch of the Lanczos form: a + b rounding to one argument (tiny b or a), unit arguments,
 both orders of each pair, a at and beyond 100 on both sides of |b (a - b - 1/2)| = 100 cgh (the log1p
-form of the first power), cgh on both sides of 1e10, both arguments tiny, non-positive and NaN
-arguments. beta_large: both arguments large, where the powers of the method carry exponents in the
+form of the first power), cgh on both sides of 1e10, both arguments tiny (down to where the Lanczos sums
+overflow and B(a, b) = 1/a + 1/b), a + b rounding to a with b above epsilon, infinite, non-positive and
+NaN arguments. beta_large: both arguments large, where the powers of the method carry exponents in the
 hundreds and its relative error grows with them. Relative error throughout.
 
 legendre, assoc_legendre: degrees 0 to 100000, orders up to 150, x from -1 to 1 with the binary64
-neighbours of +-1 and of roots, tiny x; degrees and orders above 2^31 - 1 (handed over as negative int:
-degree 2^32 - 1 - l, order m - 2^32); |x| > 1 (EDOM) and NaN x. Points where (1 - x^2)^(m/2) itself is
-below the range are left out: the method forms that power on its own and loses the result there.
+neighbours of +-1 and of roots, tiny x, x within 1e-5 of +-1 for small and large orders (power factors
+below the range on their own); degrees and orders above 2^31 - 1 (handed over as negative int: degree
+2^32 - 1 - l, order m - 2^32); |x| > 1 (EDOM) and NaN x. For negative orders, points where (1 - x^2)^(m/2)
+itself is below the range are left out (the method forms that power on its own there).
 
-sph_legendre: theta in all four quadrants and beyond 2 pi, near 0 and pi, for odd and even orders, orders
-above the degree, negative orders and degrees above 2^31 - 1; NaN and infinite theta. The value follows
+sph_legendre: theta in all four quadrants and beyond 2 pi, near 0 and pi, within 1e-5 of -pi and 2 pi and at
+1e6 (the sign through the reduction modulo 2 pi), for odd and even orders, large orders (up to 1000, where
+the factorial ratio leaves the range on its own), orders above the degree, negative orders and degrees above 2^31 - 1; NaN and infinite theta. The value follows
 the library's convention: no Condon-Shortley factor, and for odd m the sign of sin(theta) (mpmath's
 spherharm carries (-1)^m and |sin theta|^m instead).
 
@@ -22,8 +25,9 @@ whenever that magnitude exceeds 2 |f|:
   N ((2l - 1) |x P_{l-1}^m| + (l + m - 1) |P_{l-2}^m|) / (l - m), and, where (1 - x^2) l (l + 1) >= 2 m^2,
   the envelope of the oscillation, N sqrt(f^2 + ((1 - x^2) f')^2 / ((1 - x^2) l (l + 1) - m^2)), the size
   of the terms the recurrence carried: close to a root, a result is small against both;
-- assoc_legendre, m > 0: |f| (m/2) x^2 / (1 - x^2), the change of the value when x^2, which the power
-  factor (1 - x^2)^(m/2) is formed from, moves by one unit in its last place (near x = +-1);
+- assoc_legendre, m > 0 and x^2 <= 1/2: |f| (m/2) x^2 / (1 - x^2), the change of the value when x^2, which
+  the power factor (1 - x^2)^(m/2) is formed from there, moves by one unit in its last place (beyond, the
+  factor is formed as (1 - |x|)(1 + |x|) and has no such loss);
 - sph_legendre: N |x (d/dx) g(x)| (1 - x^2)^(m/2), g = P_l^m / (1 - x^2)^(m/2), the change of the value
   when x = cos(theta), which is rounded to binary64, moves by one unit in its last place (near theta = 0
   and pi, and close to roots).
@@ -99,14 +103,25 @@ def beta_dataset():
     for b in [0.5, 2.5, 10.0]:
         for a in [1e10 - 10, 1e10 - G + 0.5 - b - 0.01, 1e10 - G + 0.5 - b + 0.01, 1e10, 1e10 + 10, 5e10]:
             pairs.append((float(a), b))
+    # a + b rounds to a while b (1e-13 to 1e-14) is above epsilon: the general form, not Gamma(b).
+    pairs += [(1e4, 1e-13), (3e3, 5e-14), (1e5, 1e-14), (2e3, 2e-14), (600.5, 3e-14)]
+    # Tiny arguments where the Lanczos sum of one of them alone overflows (below about 3.3e-306 for the
+    # plain sum, 8e-309 for the scaled one), though Gamma and B stay finite down to about 5.6e-309: both
+    # through Gamma(b) (a + b = a) and through the general form (a + b != a), where B = 1/a + 1/b.
+    pairs += [(1e-306, 0.5), (0.5, 3e-306), (2.0, 5.6e-309), (10.0, 6e-309), (1e-307, 1e5), (3.2e-306, 1.5),
+              (1e-306, 1e-300), (2e-308, 1e-300), (8e-309, 1e-307), (1e-308, 2e-308), (6e-309, 3e-306),
+              (5e-324, 1e-300), (5e-324, 5e-324), (8e-309, 8e-309), (1e-309, 3.0)]
     beta_rows(ds, pairs)
     ds.add((1.0, INF), mpmath.mpf(0))
     ds.add((INF, 1.0), mpmath.mpf(0))
+    # An infinite argument: the limit 0 for every positive other argument.
+    for a, b in [(0.5, INF), (INF, 0.5), (INF, INF), (1e-20, INF), (INF, 1e-310), (INF, 3.0), (1e300, INF)]:
+        ds.add((a, b), mpmath.mpf(0), errno="0")
     # Domain errors and NaN.
     for a, b in [(0.0, 1.0), (1.0, -2.0), (-0.0, 2.5), (-1.5, 0.5), (2.0, 0.0), (-INF, 2.0), (3.0, -INF),
                  (0.0, NAN), (NAN, -1.0)]:
         ds.add((a, b), NAN, errno="EDOM")
-    for a, b in [(NAN, 1.0), (1.0, NAN), (NAN, NAN), (NAN, 2.5), (0.5, NAN)]:
+    for a, b in [(NAN, 1.0), (1.0, NAN), (NAN, NAN), (NAN, 2.5), (0.5, NAN), (NAN, INF), (INF, NAN), (NAN, 1e-320)]:
         ds.add((a, b), NAN, errno="0")
     return ds
 
@@ -202,7 +217,7 @@ def legendre_scale(l, m, x, p):
     """The scale of a row of P_l^m(x), x binary64, m >= 0, p = P_l^m(x) (see the module note), or None."""
     X = exact(x)
     s = recurrence_scale(l, m, X, p, lambda d: legp_settled(d, m, x))
-    if m > 0 and abs(x) < 1:
+    if m > 0 and abs(x) < 1 and X * X <= 0.5:
         s = max(s, abs(p) * m * X * X / (2 * (1 - X * X)))
     return s if s > 2 * abs(p) else None
 
@@ -254,9 +269,8 @@ def assoc_rows(ds, l, m, xs, degree=None, order=None):
     d = l if degree is None else degree
     k = m if order is None else order
     for x in xs:
-        if abs(x) < 1 and (1 - exact(x) ** 2) ** (mpmath.mpf(abs(k)) / 2) < TINY:
-            # The routine forms (1 - x^2)^(|m|/2) on its own, and below the range it is 0: the result is
-            # lost there (a limitation of the method, left as it is), so no row.
+        if k < 0 and abs(x) < 1 and (1 - exact(x) ** 2) ** (mpmath.mpf(abs(k)) / 2) < TINY:
+            # A negative order forms (1 - x^2)^(|m|/2) on its own, and below the range it is 0: no row.
             continue
         if k >= 0:
             p = legp_settled(d, k, x)
@@ -297,6 +311,14 @@ def assoc_legendre_dataset():
         for x in [1.0, -1.0]:
             ds.add((l, m, x), mpmath.mpf(0), errno="0")
     assoc_rows(ds, 200, 200, [0.5, -0.9])
+    # Close to x = +-1: 1 - x^2 as (1 - |x|)(1 + |x|) for every m >= 1, and power factors below the range
+    # on their own (kept with the exponent apart) while the value is a normal number.
+    near_one = [1 - 2e-11, 1 - 1e-10, 0.99999999482647139, 1 - 3e-9, 1 - 1e-7, 1 - 1e-6, 1 - 1e-5]
+    for l, m in [(11, 8), (2, 1), (20, 3), (50, 15), (100, 2)]:
+        assoc_rows(ds, l, m, near_one + [-x for x in near_one[::2]])
+    for l, m, x in [(150, 150, 0.999999), (100, 50, 1 - 1e-12), (60, 50, -(1 - 1e-12)), (80, 80, 1 - 1e-10),
+                    (300, 200, 0.9999999), (151, 151, 0.9999999), (200, 120, -0.99999), (90, 60, 1 - 1e-15)]:
+        assoc_rows(ds, l, m, [x])
     # Negative orders m - 2^32 = -k through the gamma quotient: k <= l.
     for k in [1, 2, 3, 5, 10]:
         for l in sorted({k, k + 1, k + 5, 20, 50}):
@@ -347,7 +369,9 @@ def sph_value(l, m, theta):
 
 THETAS = [1e-300, 1e-8, 0.001, 0.1, 0.5, 1.0, math.pi / 2, 2.0, 3.0, math.pi - 0.001, math.pi - 1e-8,
           math.pi, math.pi + 1e-8, 3.5, 4.5, 3 * math.pi / 2, 5.5, 2 * math.pi - 0.001, 7.0, 10.0, 100.0,
-          -0.5, -2.0, -4.0, 0.0]
+          -0.5, -2.0, -4.0, 0.0,
+          # Where the reduction modulo 2 pi decides the sign for odd m: within 1e-5 of -pi and 2 pi, 1e6.
+          -math.pi + 1e-6, -math.pi - 1e-6, 2 * math.pi - 1e-6, 2 * math.pi + 1e-6, 1e6]
 
 
 def sph_rows(ds, l, m, thetas, degree=None, order=None):
@@ -372,6 +396,21 @@ def sph_legendre_dataset():
              (1000, 2)]
     for l, m in pairs:
         sph_rows(ds, l, m, THETAS)
+    # Large orders, where the factorial ratio and the Legendre function (or |sin theta|^m) leave the range
+    # on their own while the harmonic is of order 1, or subnormal.
+    for l, m, thetas in [(200, 100, [1.0, 2.5, -0.3]), (200, 150, [1.5, 0.7]), (1000, 1000, [0.5, 1.5]),
+                         (100, 90, [0.3, 3.0]), (86, 86, [1.0, 4.0]), (300, 87, [1.0, 2.0]),
+                         (500, 250, [1.2]), (200, 150, [0.01]), (151, 151, [1.5707963267948966])]:
+        sph_rows(ds, l, m, thetas)
+    # l = m up to 1e5, where |sin theta|^m alone is below the range and is formed in chunks: the closed
+    # form Y_m^m = sqrt((2m + 1)/(4 pi) / (2m)!) (2m - 1)!! sin^m(theta).
+    for m, sin_theta in [(70000, 0.99), (100000, 0.993)]:
+        theta = math.asin(sin_theta)
+        with mp.workdps(60):
+            t = exact(theta)
+            v = mpmath.sqrt((2 * m + 1) / (4 * mpmath.pi) / mpmath.factorial(2 * m)) * mpmath.fac2(2 * m - 1)
+            v *= mpmath.sin(t) ** m
+        add(ds, (m, m, theta), v)
     # Orders above the degree: 0 for every finite theta.
     for l, m in [(0, 1), (2, 3), (10, 1000), (3, 2**31 - 1)]:
         sph_rows(ds, l, m, [0.5, 2.0, 4.0, -1.0])

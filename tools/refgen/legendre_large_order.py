@@ -2,9 +2,7 @@
 
 Values of the export (no Condon-Shortley factor): P_m^m(x) = (2m - 1)!! (1 - x^2)^(m/2), then the upward
 recurrence in the degree, evaluated at rising precision until stable (mpmath's legenp does not converge
-for these orders). Values beyond the range are inf with ERANGE. The scale is that of the legendre module
-(near x = +-1 the rounding of x^2 inside the power factor, moved by m/2, dominates). Points where the power
-factor (1 - x^2)^(m/2) alone is below the range are left out: the method forms it on its own.
+for these orders). Values beyond the range are inf with ERANGE. The scale is that of the legendre module.
 """
 
 import mpmath

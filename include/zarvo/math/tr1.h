@@ -5,19 +5,21 @@
  * overflows it is an infinity of the result's sign and errno is ERANGE; a subnormal result is returned
  * as it is and also sets ERANGE. errno is only ever set, never cleared: set it to 0 before a call to
  * test it. A NaN argument gives a NaN result without touching errno, except where a function's own
- * documentation says otherwise (degree-0 polynomials are 1 for every x; the elliptic integrals set
- * EDOM for a NaN argument).
+ * documentation says otherwise (degree-0 polynomials are 1, and zarvo_assoc_legendre with m > l is 0,
+ * for a NaN x too; the elliptic integrals set EDOM for a NaN argument, whatever the others).
+ *
  * A few conditions are reported by a C++ exception instead, zarvo::math::rounding_error (declared in
- * <zarvo/exception.hpp>), where an integer part needed is beyond the 32-bit range:
- * zarvo_riemann_zeta(x) for x <= -4294967296 that is not an even integer.
- * zarvo_cyl_bessel_k(nu, x) throws zarvo::math::rounding_error, whatever x is, for an infinite nu and
- * for an integral nu of magnitude 2147483648 or more. Both zarvo_cyl_bessel_i and zarvo_cyl_bessel_k
- * also throw it when x is neither 0 nor NaN and either |x| <= 2 or nu < 0 (x > 0 for K: x <= 0 is a
- * domain error there), for a NaN nu (|x| <= 2 only), an infinite nu or a nu of magnitude 4294967296
- * or more (for zarvo_cyl_bessel_k only orders that are not integers get this far): sin(pi nu) is then
- * taken of an argument beyond the 32-bit range. Other
- * orders beyond the 32-bit range give the values their size implies: for nu far above x, K overflows
- * and I underflows (ERANGE).
+ * <zarvo/exception.hpp>), where an integer part that is needed lies beyond the 32-bit range. In a C
+ * program such an exception aborts it: check the argument range first.
+ * - zarvo_riemann_zeta(x) for x <= -4294967296 that is not an even integer.
+ * - zarvo_cyl_bessel_k(nu, x), whatever x is, for an infinite nu and for an integral nu of magnitude
+ *   2147483648 or more.
+ * - zarvo_cyl_bessel_i and zarvo_cyl_bessel_k when x is neither 0 nor NaN and either |x| <= 2 or
+ *   nu < 0 (x > 0 for K: x <= 0 is a domain error there), for a NaN nu (|x| <= 2 only), an infinite nu
+ *   or a nu of magnitude 4294967296 or more (for zarvo_cyl_bessel_k only orders that are not integers
+ *   get this far): sin(pi nu) is then taken of an argument beyond the 32-bit range.
+ * Other orders beyond the 32-bit range give the values their size implies: for nu far above x, K
+ * overflows and I underflows (ERANGE).
  *
  * The Bessel functions (zarvo_cyl_bessel_j, zarvo_cyl_neumann, zarvo_sph_bessel, zarvo_sph_neumann)
  * return NaN at once for a NaN order or argument, errno untouched, and 0 (their limit) for x = +inf.
@@ -27,6 +29,13 @@
  * moderately above such an order), which no method of the library reaches at bounded cost.
  *
  * The functions keep no state and may be called from several threads at once.
+ *
+ * Degrees and orders of zarvo_legendre, zarvo_assoc_legendre and zarvo_sph_legendre above 2^31 - 1 are
+ * taken as the int of the same bits and follow the negative-degree and negative-order rules (P_{-l-1} = P_l):
+ * zarvo_legendre(4294967294, 0.5) is P_1(0.5) = 0.5.
+ * The Legendre, Laguerre and Hermite functions and zarvo_sph_legendre run a recurrence: their time grows
+ * linearly with the degree (and, for the associated Legendre functions and zarvo_sph_legendre, the
+ * order), with no shortcut for large degrees.
  */
 #ifndef ZARVO_MATH_TR1_H
 #define ZARVO_MATH_TR1_H
@@ -83,7 +92,8 @@ ZARVO_TR1_API double zarvo_legendre(unsigned int l, double x);
 ZARVO_TR1_API double zarvo_riemann_zeta(double x);
 /* Spherical Bessel function of the first kind j_n(x), x >= 0. */
 ZARVO_TR1_API double zarvo_sph_bessel(unsigned int n, double x);
-/* Spherical associated Legendre function Y_l^m(theta, 0); for odd m its sign follows sin(theta). */
+/* Spherical associated Legendre function Y_l^m(theta, 0) without the Condon-Shortley factor (-1)^m; its
+   power factor is sin^m(theta) with its sign, so for odd m the value changes sign with sin(theta). */
 ZARVO_TR1_API double zarvo_sph_legendre(unsigned int l, unsigned int m, double theta);
 /* Spherical Bessel function of the second kind (spherical Neumann function) y_n(x), x >= 0
    (y_n(0) = -inf with ERANGE). */
