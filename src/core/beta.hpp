@@ -31,6 +31,7 @@ template <class Policy, class T>
 T beta(T a, T b) {
   constexpr const char* function = "zarvo::math::beta<%1%>(%1%,%1%)";
   constexpr T g = lanczos_g;
+  if (std::isnan(a) || std::isnan(b)) return a + b;  // NaN in, NaN out, whatever the other argument
   if (a <= 0) return Policy::domain_error(function, "Argument a = %1% is not positive.", a);
   if (b <= 0) return Policy::domain_error(function, "Argument b = %1% is not positive.", b);
   // B(a, b) ~ Gamma(b) a^-b -> 0 as a -> infinity, for every b > 0 (and likewise with a, b exchanged); a

@@ -24,7 +24,7 @@
 // Special cases:
 //   Pi(v, k): |k| >= 1 or vc <= 0 is a domain error (EDOM, NaN).
 //   Pi(v, phi, k): |k| > 1 is a domain error; so is v > 1/sin^2 phi (the pole of the integrand lies below
-//      phi), and v > 1 with |phi| > 1/epsilon. phi equal to the stored pi/2 gives Pi(v, k). The result is
+//      phi), and v > 1 with |phi| > 1/epsilon. phi equal to +-the stored pi/2 gives +-Pi(v, k). The result is
 //      odd in phi; |phi| > 1/epsilon gives 2 |phi| Pi(v, k)/pi, an infinite amplitude (v < 1) the
 //      infinity of its sign.
 //   A NaN argument is a domain error (NaN with EDOM) whatever the other arguments.
@@ -158,7 +158,10 @@ T ellint_3(T v, T phi, T k, T vc) {
     return Policy::domain_error(function, "Got v = %1%, but result is complex for v > 1 / sin^2(phi)", v);
 
   if (v == 0) return k == 0 ? phi : ellint_1<Policy>(phi, k);
+  // The stored pi/2 takes the complete integral; so does its negative, since Pi is odd in phi (the
+  // reduction of -pi/2 would not give the same value to the last bits, or at all near v = 1).
   if (phi == T(constants::half_pi)) return ellint_3<Policy>(v, k, vc);
+  if (phi == -T(constants::half_pi)) return -ellint_3<Policy>(v, k, vc);
 
   if (k == 0) {
     // A NaN v meets none of the three tests and goes on to the general form. From the exports vc > 0
@@ -228,10 +231,10 @@ T ellint_3(T v, T phi, T k, T vc) {
     }
     // Every term is odd in phi, so the sign of phi needs no step of its own.
     const T PiN = ellint_3<Policy>(N, phi, k, Nm1);
-    const T F = ellint_1<Policy>(phi, k);
     // 2 phi overflows beyond half the largest finite value; sin(2 phi) = 2 sin(phi) cos(phi) there.
     const bool huge = std::fabs(phi) > std::numeric_limits<T>::max() / 2;
     if (!huge && detail::plain_transformation(k2, N, pp)) {
+      const T F = ellint_1<Policy>(phi, k);
       const T p2 = std::sqrt(pp / (1 - v));
       T r = PiN * std::sqrt(Nm1 * (1 - k2 / N));
       r = r + F * k2 / p2;
@@ -253,7 +256,9 @@ T ellint_3(T v, T phi, T k, T vc) {
       head = detail::half_periods_times(a, Pv);
       if (phi < 0) head = -head;
     } else {
-      head = wt.alpha * (Nm1 * PiN) + wt.beta * F;
+      // F only where it is used: at the largest amplitude it reports an overflow of its own, which the
+      // half-period form above does not inherit.
+      head = wt.alpha * (Nm1 * PiN) + wt.beta * ellint_1<Policy>(phi, k);
     }
     return head + std::sqrt(wt.alpha / (1 + wt.w)) * std::atan(T(0.5) * p2 * sin2phi / delta);
   }

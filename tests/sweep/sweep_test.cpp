@@ -41,51 +41,14 @@ constexpr double inf_value = std::numeric_limits<double>::infinity();
 
 // Known violations, each to be removed when its mend lands (see properties.hpp).
 const std::vector<known_violation>& known_violations() {
-  static const auto some_infinite_or_largest = [](const args_t& a) {
-    for (double v : a)
-      if (std::isinf(v) || std::fabs(v) == DBL_MAX) return true;
-    return false;
-  };
-  static const auto tiny_negative_nu = [](double nu) { return (nu < 0 && nu > -1e-150) || nu == -inf_value; };
   static const std::vector<known_violation> known = {
+      // Documented: P_l^m is identically 0 for m > l, a NaN x included (see tr1.h).
       {"assoc_legendre", "NaN argument", [](const args_t& a) { return a[1] > int_degree(a[0]); },
        "m > l gives 0, and m >= 2^31 (a negative m) NaN with EDOM, for a NaN x"},
-      {"beta", "NaN argument", [](const args_t& a) { return a[0] <= 0 || a[1] <= 0; },
-       "a NaN beside an argument <= 0 sets EDOM"},
-      {"beta", "NaN result without EDOM",
-       [](const args_t& a) { return std::isinf(a[0]) || std::isinf(a[1]) || std::fmin(a[0], a[1]) < 1 / DBL_MAX; },
-       "an infinite argument gives NaN without EDOM; arguments below 1/DBL_MAX, where B overflows, give NaN"},
-      {"comp_ellint_3", "NaN result without EDOM", [](const args_t& a) { return tiny_negative_nu(a[1]); },
-       "a tiny negative characteristic (subnormal, or beside a k whose square underflows) or nu = -inf gives NaN"},
-      {"ellint_1", "NaN argument",
-       [](const args_t& a) { return some_infinite_or_largest(a) || std::fabs(a[0]) == 1; },
-       "a NaN beside an infinite or largest phi, or beside |k| = 1, gives +-inf or NaN with ERANGE"},
-      {"ellint_2", "NaN argument",
-       [](const args_t& a) { return some_infinite_or_largest(a) || std::fabs(a[0]) == 1; },
-       "a NaN beside an infinite or largest phi gives +-inf with ERANGE"},
-      {"ellint_3", "NaN argument",
-       [](const args_t& a) { return some_infinite_or_largest(a) || std::fabs(a[0]) == 1 || (a[0] == 0 && a[1] >= 1); },
-       "a NaN beside an infinite or largest argument, or beside |k| = 1, gives +-inf or NaN with ERANGE; k = 0 "
-       "with nu >= 1 and a NaN phi gives NaN without EDOM"},
       {"ellint_3", "NaN result without EDOM",
-       [](const args_t& a) {
-         return tiny_negative_nu(a[1]) || a[1] == inf_value ||
-                (a[1] < 0 && (std::fabs(a[0]) == 1 || a[2] == 0 || std::fabs(a[2]) > 1e290));
-       },
-       "as comp_ellint_3 for a tiny negative nu or nu = -inf; nu = +inf gives NaN (phi = 0 included); for "
-       "nu < 0: |k| = 1 with |phi| > pi/2 gives NaN "
-       "with ERANGE, phi = 0 with nu below about -1e170 gives NaN (for 0), |phi| above about 1e290 with |k| "
-       "within an ulp or two of 1 or with a huge |nu| gives NaN"},
-      {"ellint_3", "Pi(k, nu, -phi) = -Pi(k, nu, phi)", [](const args_t& a) { return std::fabs(a[2]) == pi / 2; },
-       "phi = pi/2 takes the complete integral, -pi/2 the incomplete path: they differ (by a factor 3 at "
-       "nu = -1e300; NaN with EDOM against a finite value at nu = 1 or |k| = 1)"},
-      {"ellint_1", "F(k, 2 phi) = 2 F(k, phi) for 2^53 <= |phi| <= DBL_MAX/2",
-       [](const args_t& a) { return std::fabs(a[1]) > 2e306; },
-       "2 |phi| K / pi overflows in its first product: |phi| beyond about DBL_MAX / (2 K) gives +-inf with "
-       "ERANGE although F is finite (from 5.1e306 at k = 0.99999999999999978, 5.9e307 at k = 0)"},
-      {"ellint_2", "E(k, 2 phi) = 2 E(k, phi) for 2^53 <= |phi| <= DBL_MAX/2",
-       [](const args_t& a) { return std::fabs(a[1]) > 2e306; },
-       "as ellint_1: |phi| beyond about DBL_MAX / (2 E(k)) gives +-inf with ERANGE although E is finite"},
+       [](const args_t& a) { return a[1] < -1e100 && std::fabs(a[2]) == DBL_MAX; },
+       "the largest amplitude with a huge negative nu (Pi(0, -1e300, DBL_MAX)): NaN with ERANGE for a finite "
+       "value near 1e158"},
       {"ellint_3", "Pi(k, nu, 2 phi) = 2 Pi(k, nu, phi) for 2^53 <= |phi| <= DBL_MAX/2",
        [](const args_t& a) {
          // where (1 + |nu|) (2 phi)^2 comes near the overflow threshold e^709.78
@@ -96,12 +59,6 @@ const std::vector<known_violation>& known_violations() {
        "|phi| where (1 - nu) phi^2 would overflow can give +-inf with ERANGE although Pi is finite "
        "(Pi(-0.0093, -1.2e-277, -1.0e172) = -inf for about -1e172; Pi(0.5, -1e200, 1e250) = inf for about "
        "1e150), and beyond about 3e307 NaN"},
-      {"sph_legendre", "NaN result without EDOM", [](const args_t& a) { return a[1] > 50 && a[1] < two31; },
-       "orders m > 50 give NaN with ERANGE (from l = m at m >= 150, from l = 1255 at m = 100, l = 71452 "
-       "at m = 64; none seen for m <= 50 and l < 200000)"},
-      {"sph_legendre", "finite normal result with errno set", [](const args_t& a) { return a[1] >= 26 && a[1] < two31; },
-       "orders m >= 26 at large l leave ERANGE beside a normal value (from l = 256 at m = 64, 64177 at "
-       "m = 32, 825921 at m = 26)"},
       {"sph_legendre", "Y_l^m(-theta) = (-1)^m Y_l^m(theta)",
        [](const args_t& a) { return a[2] != 0 && std::fmod(std::fabs(a[2]), pi) == 0; },
        "at theta = +-pi, +-2pi an odd m gives the same sign on both sides (the sign of sin(theta) is lost)"},

@@ -118,10 +118,11 @@ def beta_dataset():
     for a, b in [(0.5, INF), (INF, 0.5), (INF, INF), (1e-20, INF), (INF, 1e-310), (INF, 3.0), (1e300, INF)]:
         ds.add((a, b), mpmath.mpf(0), errno="0")
     # Domain errors and NaN.
-    for a, b in [(0.0, 1.0), (1.0, -2.0), (-0.0, 2.5), (-1.5, 0.5), (2.0, 0.0), (-INF, 2.0), (3.0, -INF),
-                 (0.0, NAN), (NAN, -1.0)]:
+    for a, b in [(0.0, 1.0), (1.0, -2.0), (-0.0, 2.5), (-1.5, 0.5), (2.0, 0.0), (-INF, 2.0), (3.0, -INF)]:
         ds.add((a, b), NAN, errno="EDOM")
-    for a, b in [(NAN, 1.0), (1.0, NAN), (NAN, NAN), (NAN, 2.5), (0.5, NAN), (NAN, INF), (INF, NAN), (NAN, 1e-320)]:
+    # A NaN gives NaN without a report, also beside an argument outside the domain.
+    for a, b in [(NAN, 1.0), (1.0, NAN), (NAN, NAN), (NAN, 2.5), (0.5, NAN), (NAN, INF), (INF, NAN), (NAN, 1e-320),
+                 (0.0, NAN), (NAN, -1.0)]:
         ds.add((a, b), NAN, errno="0")
     return ds
 
