@@ -375,39 +375,53 @@ inline constexpr std::int64_t ik_recurrence_limit = 10000000;
 // be representable, x lies within a few hundred of z0 v (z0 = 0.66274..., the zero of
 // eta(z) = sqrt(1 + z^2) + log(z / (1 + sqrt(1 + z^2)))); there, with x = z0 v + delta,
 //   v eta = delta (a1 + a2 d + ... + a7 d^6),  d = delta / v,  a_k the Taylor coefficients of eta at z0,
-// and delta = x - z0 v is formed from z0 as a sum of two doubles with exact products (fma) and the exact
-// difference x - z0_hi v (Sterbenz), so that v eta carries a relative error of a few epsilon instead.
-// For v >= 10^7 and |delta| <= 1024, |d| <= 1.1e-4 and the omitted terms are below 1e-27 relative.
-// Beyond that window both functions are far out of range and the direct form serves (lo = 0).
+// and delta = x - z0 v is formed from z0 as a sum of three doubles, with the exact difference
+// x - z0_1 v (Sterbenz), exact products (fma) and exact sums, so that v eta carries a relative error of a
+// few epsilon instead. The part of z0 beyond the three doubles (2.4e-51) leaves an absolute error of
+// 2.4e-51 v, negligible below v = 1e35; above that the spacing of the doubles x exceeds 1e19, so the
+// window holds at most a chance double. For v >= 10^7 and |x - z0 v| <= 1024, |d| <= 1.1e-4 and the
+// omitted terms are below 1e-27 relative. Beyond that window both functions are far out of range and
+// the direct form serves (lo = 0).
 template <class T>
 inline void debye_v_eta(T v, T x, T s, T& hi, T& lo) {
-  constexpr T z0_hi = 0x1.53531aff7ce6dp-1;  // z0 = 0.66274341934918158097...
-  constexpr T z0_lo = 0x1.2ce0dafecc8fbp-57;
-  constexpr T a1_hi = 1.8101705806989772;     // a1 = sqrt(1 + z0^2) / z0 = 1.81017058069897727451...
+  constexpr T z0_1 = 0x1.53531aff7ce6dp-1;  // z0 = 0.66274341934918158097474209710925290705...
+  constexpr T z0_2 = 0x1.2ce0dafecc8fbp-57;
+  constexpr T z0_3 = -0x1.b91b9467a5484p-114;
+  constexpr T a1_hi = 1.8101705806989772;    // a1 = sqrt(1 + z0^2) / z0 = 1.81017058069897727451...
   constexpr T a1_lo = 0x1.a62351695fe41p-54;
   static constexpr T a[] = {-0.948886416256837, 1.1001528948506503, -1.2953006779860539,
                             1.5715455665619724, -1.9710295801345066, 2.5442226725502084};  // a2..a7
-  const T p = z0_hi * v;
+  const auto two_sum = [](T a, T b, T& err) {
+    const T sum = a + b;
+    const T bb = sum - a;
+    err = (a - (sum - bb)) + (b - bb);
+    return sum;
+  };
+  const T p = z0_1 * v;
   const T gap = x - p;
   if (!(std::fabs(gap) <= 1024)) {
     hi = s + v * (std::log(x) - std::log(v + s));
     lo = 0;
     return;
   }
-  // delta = gap - e - z0_lo v with e = z0_hi v - p exactly; delta_hi + delta_lo exactly (two-sum).
-  const T e = std::fma(z0_hi, v, -p);
-  const T tail = -(e + z0_lo * v);
-  const T delta_hi = gap + tail;
-  const T delta_lo = tail - (delta_hi - gap);
+  // delta = gap - (z0_1 v - p) - z0_2 v - z0_3 v, each product split exactly by fma, summed exactly.
+  const T e1 = std::fma(z0_1, v, -p);
+  const T q = z0_2 * v;
+  const T e2 = std::fma(z0_2, v, -q);
+  T err1, err2;
+  T delta_hi = two_sum(gap, -e1, err1);
+  delta_hi = two_sum(delta_hi, -q, err2);
+  T delta_lo = (err1 + err2) - (e2 + z0_3 * v);
+  const T sum = delta_hi + delta_lo;
+  delta_lo = delta_lo - (sum - delta_hi);
+  delta_hi = sum;
   const T d = delta_hi / v;
   T r = a[5];
   for (int k = 4; k >= 0; --k) r = a[k] + d * r;
   r = d * r;  // a2 d + ... + a7 d^6, |r| < 1.1e-4
   hi = delta_hi * a1_hi;
   lo = std::fma(delta_hi, a1_hi, -hi) + (delta_hi * (a1_lo + r) + delta_lo * (a1_hi + r));
-  const T sum = hi + lo;
-  lo = lo - (sum - hi);
-  hi = sum;
+  hi = two_sum(hi, lo, lo);
 }
 
 // I_v(x) and K_v(x) from Debye's uniform expansion, v > 10^7 (an exact double, split or not), x > 0 finite,
@@ -431,13 +445,15 @@ inline void uniform_ik(T v, T x, bool requested_k, bool wants_i, bool reflect, T
   const T u2 = (81 * p2 - 462 * p2 * p2 + 385 * p2 * p2 * p2) / 1152 / (v * v);
   const T u3 = p * p2 * (30375 + p2 * (-369603 + p2 * (765765 + p2 * -425425))) / 414720 / (v * v * v);
   const T root_s = std::sqrt(s);  // apart, since 2 s may overflow
-  const T mk = T(1.2533141373155001) / root_s * ((1 - u1) + (u2 - u3));  // sqrt(pi/2)
-  K = scaled_value(mk - mk * v_eta_lo, 0, -v_eta);
+  const T mk0 = T(1.2533141373155001) / root_s * ((1 - u1) + (u2 - u3));  // sqrt(pi/2)
+  const T mk = mk0 - mk0 * v_eta_lo;
+  K = scaled_value(mk, 0, -v_eta);
   I = std::numeric_limits<T>::quiet_NaN();
   if (wants_i) {
     const T mi = ((1 + u1) + (u2 + u3)) / (T(2.5066282746310002) * root_s);  // sqrt(2 pi)
     I = scaled_value(mi + mi * v_eta_lo, 0, v_eta);
-    if (reflect && sine != 0) I = I + (sine * T(0.6366197723675814)) * K;
+    // The reflection term scaled as a whole: finite where (2/pi) sine K_v is, even if K_v overflows.
+    if (reflect && sine != 0) I = I + scaled_value((sine * T(0.6366197723675814)) * mk, 0, -v_eta);
   }
   report_underflow(requested_k, K, wants_i, I);
 }

@@ -53,9 +53,9 @@ struct bounds {
   static constexpr double k_large_order = 24;  // measured 17.5
   static constexpr double k_negative = 8;      // K_-v = K_v (measured 6.4)
   static constexpr double k_extremes = 240;    // as i_extremes (measured 179 at x = 1e-310)
-  // Orders beyond 2^31, relative: the uniform expansion's v eta is a difference of two terms of size v,
-  // each rounded (measured 7.7e-6 at nu = 4e9).
-  static constexpr double huge_order_relative = 1.5e-5;
+  // Orders beyond 2^31, relative: the uniform expansion with v eta formed about its zero (measured
+  // 5.6e-16, 2.5 ulp, at nu = 3000000000.25; the direct difference of two terms of size v gave 7.7e-6).
+  static constexpr double huge_order_relative = 1e-15;
   // Orders just below the recurrence limit 10^7 (n = 10^7 recurrence steps, each adding its rounding;
   // measured 1980 ulp = 4.4e-13 relative at nu = 10000000.25, x = 6627534.36).
   static constexpr double recurrence_limit = 2500;

@@ -262,8 +262,10 @@ def datasets():
     un = uniform_rows()
     region("cyl_bessel_i_uniform", "i", "Orders around the recurrence limit 1e7 (below it the recurrence, "
            "above it Debye's uniform expansion), 1e8, 1e9 and just below 2^31 with x across the window "
-           "near 0.6627 nu where I and K are representable; negative orders by the reflection.").extend(
-        un + [(-v, x) for v, x in un[::3]])
+           "near 0.6627 nu where I and K are representable; negative orders by the reflection, also where "
+           "K_|nu| overflows while (2/pi) sin(pi nu) K_|nu| does not.").extend(
+        un + [(-v, x) for v, x in un[::3]]
+        + [(-460616218.83703923, 305269969.86486703), (-2500000000.25, 1656858150.3386397)])
     region("cyl_bessel_k_uniform", "k", "As cyl_bessel_i_uniform for K (integral orders through the K0/K1 "
            "recurrence or the expansion).").extend(un)
     hi = huge_rows()
