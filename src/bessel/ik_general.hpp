@@ -258,7 +258,7 @@ inline bool rescaled_k_recurrence(std::uint64_t n, T x, Coef coef, T& prev, T& c
   return true;
 }
 
-// log K_v(x) and log I_v(x) from the leading term of Debye's uniform expansion (see ik_huge_order): for
+// log K_v(x) and log I_v(x) from the leading term of Debye's uniform expansion (see uniform_ik): for
 // v > 100 their error is below 0.01 for every x > 0, and below 1 for every v once x > 1000, so a value
 // more than 40 beyond the logarithm of the range is out of range for certain. It spares the n steps of a
 // recurrence (and the x steps of the I-ratio fraction) whose result is beyond the range either way.
@@ -365,7 +365,7 @@ inline bool large_x_i_applies(T v, T x) {
 }
 
 // Orders above which the forward recurrence for K is not run: its n steps (about 6.5 ns each) would
-// take 65 ms at the limit and 14 s near 2^31; Debye's uniform expansion (uniform_ik) replaces it there.
+// take about 70 ms at the limit and 14 s near 2^31; Debye's uniform expansion (uniform_ik) replaces it there.
 inline constexpr std::int64_t ik_recurrence_limit = 10000000;
 
 // v eta = s + v log(x / (v + s)), s = sqrt(v^2 + x^2), the exponent of Debye's uniform expansion, as

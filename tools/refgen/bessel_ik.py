@@ -8,7 +8,8 @@ is not used for values, since it is wrong at some points whatever the precision.
 (where besseli's series does not converge) and K of orders beyond 2^31: Debye's uniform expansion with
 four correction terms, whose omitted terms are below 1e-35 relative there (its K agrees with the integral
 to 1e-39 at orders 1e7 to 2^31); negative orders there by I_-v = I_v + (2/pi) sin(pi v) K_v. Values beyond
-the double range are inf with ERANGE; values below it (subnormal or zero after rounding) expect ERANGE. The error is relative everywhere (no scale column).
+the double range are inf with ERANGE; values below it (subnormal or zero after rounding) expect ERANGE.
+The error is relative everywhere (no scale column).
 """
 
 import math
