@@ -7,7 +7,8 @@
 //   K:  integral orders from K0 and K1 by the forward recurrence K_{k+1} = K_{k-1} + 2k/x K_k
 //       (cyl_k_int); where e^-x would be subnormal (x above about 705.5) the recurrence runs on K e^x and
 //       e^-x is applied at the end; a recurrence that overflows is run again on terms kept as
-//       value * 2^scale. Every other order by the general engine (cyl_k_real).
+//       value * 2^scale; orders above 10^7 by Debye's uniform expansion (uniform_ik), as in the engine.
+//       Every other order by the general engine (cyl_k_real).
 //
 // Special cases:
 //   I, x < 0:          integral v: (-1)^v I_v(-x); otherwise domain error (EDOM, NaN)
@@ -115,6 +116,11 @@ T cyl_k_int(int n, T x) {
       errno = ERANGE;
       return T(0);
     }
+  }
+  if (m > detail::ik_recurrence_limit) {  // no recurrence of more than 10^7 steps: the uniform expansion
+    T I, K;
+    detail::uniform_ik(T(m), x, true, false, false, T(0), I, K);
+    return K;
   }
   T prev = k0;
   T current = k1;

@@ -18,10 +18,13 @@
 //     are representable.
 //   - Orders above 100 or x above 1000 whose values are far out of range either way (estimated from the
 //     leading term of Debye's uniform expansion) are answered at once: no recurrence or fraction of
-//     n or x steps for a result that is 0 or infinite whatever it gives. Where the values are
-//     representable the recurrence runs all its n steps (about 14 s for n near 2^31, x near 0.6627 n).
+//     n or x steps for a result that is 0 or infinite whatever it gives.
+//   - Orders whose recurrence would run more than ik_recurrence_limit = 10^7 steps (n > 10^7, about
+//     70 ms of recurrence at that limit): Debye's uniform expansion to U3 (uniform_ik) with the order
+//     split as above (the reflection's sine from the same u), no recurrence; the same for integral K
+//     orders above the limit.
 //   - Orders of magnitude 2147483647.5 or more (and NaN orders), which the order split cannot hold: the
-//     leading terms of Debye's uniform expansion (ik_huge_order), no recurrence.
+//     uniform expansion as well (ik_huge_order).
 //   - Tiny orders: the subnormal Gamma(1 +- u) - 1 of Temme's series (|u| below about 3.9e-308) leaves
 //     no ERANGE; x so small that 2(v + 1)/x overflows: the I ratio is its first term x / (2(v + 1)).
 // Special cases (x = 0 and x < 0 never reach the engine):
@@ -255,7 +258,7 @@ inline bool rescaled_k_recurrence(std::uint64_t n, T x, Coef coef, T& prev, T& c
   return true;
 }
 
-// log K_v(x) and log I_v(x) from the leading term of Debye's uniform expansion (see ik_huge_order): for
+// log K_v(x) and log I_v(x) from the leading term of Debye's uniform expansion (see uniform_ik): for
 // v > 100 their error is below 0.01 for every x > 0, and below 1 for every v once x > 1000, so a value
 // more than 40 beyond the logarithm of the range is out of range for certain. It spares the n steps of a
 // recurrence (and the x steps of the I-ratio fraction) whose result is beyond the range either way.
@@ -361,19 +364,107 @@ inline bool large_x_i_applies(T v, T x) {
   return lim < 10 * std::numeric_limits<T>::epsilon() && x > 100;
 }
 
+// Orders above which the forward recurrence for K is not run: its n steps (about 6.5 ns each) would
+// take about 70 ms at the limit and 14 s near 2^31; Debye's uniform expansion (uniform_ik) replaces it there.
+inline constexpr std::int64_t ik_recurrence_limit = 10000000;
+
+// v eta = s + v log(x / (v + s)), s = sqrt(v^2 + x^2), the exponent of Debye's uniform expansion, as
+// hi + lo. Formed directly it is a difference of two terms of size v whose roundings leave an absolute
+// error of about v * 2^-52: since the function's own condition number in v and in x is about v, that is
+// a relative error of order v * epsilon in I and K, the limit of the direct form. Where the values can
+// be representable, x lies within a few hundred of z0 v (z0 = 0.66274..., the zero of
+// eta(z) = sqrt(1 + z^2) + log(z / (1 + sqrt(1 + z^2)))); there, with x = z0 v + delta,
+//   v eta = delta (a1 + a2 d + ... + a7 d^6),  d = delta / v,  a_k the Taylor coefficients of eta at z0,
+// and delta = x - z0 v is formed from z0 as a sum of three doubles, with the exact difference
+// x - z0_1 v (Sterbenz), exact products (fma) and exact sums, so that v eta carries a relative error of a
+// few epsilon instead. The part of z0 beyond the three doubles (2.4e-51) leaves an absolute error of
+// 2.4e-51 v, negligible below v = 1e35; above that the spacing of the doubles x exceeds 1e19, so the
+// window holds at most a chance double. For v >= 10^7 and |x - z0 v| <= 1024, |d| <= 1.1e-4 and the
+// omitted terms are below 1e-27 relative. Beyond that window both functions are far out of range and
+// the direct form serves (lo = 0).
+template <class T>
+inline void debye_v_eta(T v, T x, T s, T& hi, T& lo) {
+  constexpr T z0_1 = 0x1.53531aff7ce6dp-1;  // z0 = 0.66274341934918158097474209710925290705...
+  constexpr T z0_2 = 0x1.2ce0dafecc8fbp-57;
+  constexpr T z0_3 = -0x1.b91b9467a5484p-114;
+  constexpr T a1_hi = 1.8101705806989772;    // a1 = sqrt(1 + z0^2) / z0 = 1.81017058069897727451...
+  constexpr T a1_lo = 0x1.a62351695fe41p-54;
+  static constexpr T a[] = {-0.948886416256837, 1.1001528948506503, -1.2953006779860539,
+                            1.5715455665619724, -1.9710295801345066, 2.5442226725502084};  // a2..a7
+  const auto two_sum = [](T a, T b, T& err) {
+    const T sum = a + b;
+    const T bb = sum - a;
+    err = (a - (sum - bb)) + (b - bb);
+    return sum;
+  };
+  const T p = z0_1 * v;
+  const T gap = x - p;
+  if (!(std::fabs(gap) <= 1024)) {
+    hi = s + v * (std::log(x) - std::log(v + s));
+    lo = 0;
+    return;
+  }
+  // delta = gap - (z0_1 v - p) - z0_2 v - z0_3 v, each product split exactly by fma, summed exactly.
+  const T e1 = std::fma(z0_1, v, -p);
+  const T q = z0_2 * v;
+  const T e2 = std::fma(z0_2, v, -q);
+  T err1, err2;
+  T delta_hi = two_sum(gap, -e1, err1);
+  delta_hi = two_sum(delta_hi, -q, err2);
+  T delta_lo = (err1 + err2) - (e2 + z0_3 * v);
+  const T sum = delta_hi + delta_lo;
+  delta_lo = delta_lo - (sum - delta_hi);
+  delta_hi = sum;
+  const T d = delta_hi / v;
+  T r = a[5];
+  for (int k = 4; k >= 0; --k) r = a[k] + d * r;
+  r = d * r;  // a2 d + ... + a7 d^6, |r| < 1.1e-4
+  hi = delta_hi * a1_hi;
+  lo = std::fma(delta_hi, a1_hi, -hi) + (delta_hi * (a1_lo + r) + delta_lo * (a1_hi + r));
+  hi = two_sum(hi, lo, lo);
+}
+
+// I_v(x) and K_v(x) from Debye's uniform expansion, v > 10^7 (an exact double, split or not), x > 0 finite,
+// with z = x/v, s = sqrt(v^2 + x^2), p = v/s:
+//   I_v(x) = e^(v eta) / sqrt(2 pi s) (1 + U1(p)/v + U2(p)/v^2 + U3(p)/v^3),
+//   K_v(x) = sqrt(pi / (2 s)) e^(-v eta) (1 - U1(p)/v + U2(p)/v^2 - U3(p)/v^3),
+//   U1 = (3p - 5p^3)/24,  U2 = (81p^2 - 462p^4 + 385p^6)/1152,
+//   U3 = (30375p^3 - 369603p^5 + 765765p^7 - 425425p^9)/414720,
+// v eta by debye_v_eta. |U4(p)| < 0.04 on [0, 1], so for v > 10^7 the omitted terms are below 4e-30
+// relative. The e^(lo) of v eta = hi + lo is applied as the factor 1 +- lo. For a reflected order,
+// I_-v = I_v + (2/pi) sine K_v with the caller's sine of pi v (a zero sine drops the term). A requested
+// result that comes out 0 is an underflow (ERANGE).
+template <class T>
+inline void uniform_ik(T v, T x, bool requested_k, bool wants_i, bool reflect, T sine, T& I, T& K) {
+  const T s = std::hypot(v, x);
+  T v_eta, v_eta_lo;
+  debye_v_eta(v, x, s, v_eta, v_eta_lo);
+  const T p = v / s;
+  const T p2 = p * p;
+  const T u1 = (3 * p - 5 * p * p2) / 24 / v;
+  const T u2 = (81 * p2 - 462 * p2 * p2 + 385 * p2 * p2 * p2) / 1152 / (v * v);
+  const T u3 = p * p2 * (30375 + p2 * (-369603 + p2 * (765765 + p2 * -425425))) / 414720 / (v * v * v);
+  const T root_s = std::sqrt(s);  // apart, since 2 s may overflow
+  const T mk0 = T(1.2533141373155001) / root_s * ((1 - u1) + (u2 - u3));  // sqrt(pi/2)
+  const T mk = mk0 - mk0 * v_eta_lo;
+  K = scaled_value(mk, 0, -v_eta);
+  I = std::numeric_limits<T>::quiet_NaN();
+  if (wants_i) {
+    const T mi = ((1 + u1) + (u2 + u3)) / (T(2.5066282746310002) * root_s);  // sqrt(2 pi)
+    I = scaled_value(mi + mi * v_eta_lo, 0, v_eta);
+    // The reflection term scaled as a whole: finite where (2/pi) sine K_v is, even if K_v overflows.
+    if (reflect && sine != 0) I = I + scaled_value((sine * T(0.6366197723675814)) * mk, 0, -v_eta);
+  }
+  report_underflow(requested_k, K, wants_i, I);
+}
+
 // Orders v >= 2147483647.5 (v NaN included), x > 0 finite or +inf, after the reflection v -> -v. The
 // rounding errors that the order split would raise through sin_pi_x are raised the same way; otherwise
-// the leading terms of Debye's uniform expansion, with z = x/v, s = sqrt(v^2 + x^2), p = v/s:
-//   I_v(x) = e^(v eta) / sqrt(2 pi s) (1 + U1(p)/v + U2(p)/v^2),
-//   K_v(x) = sqrt(pi / (2 s)) e^(-v eta) (1 - U1(p)/v + U2(p)/v^2),
-//   v eta = s + v log(x / (v + s)),  U1 = (3p - 5p^3)/24,  U2 = (81p^2 - 462p^4 + 385p^6)/1152.
-// For v >= 2^31 the omitted terms are below 1e-27 relative; v eta, a difference of two terms of size v,
-// carries an absolute error of about v * 2^-52, so the few values that are representable (x within a
-// few hundred of 0.6627 v, where |v eta| < 709) have a relative error up to about 1e-6. Elsewhere the
-// values are out of range: K overflows and I underflows (0 with ERANGE) for v far above x, the
-// reverse for x far above v.
+// the uniform expansion (uniform_ik). Its values are representable only for x within a few hundred of
+// 0.6627 v; elsewhere K overflows and I underflows (0 with ERANGE) for v far above x, the reverse for x
+// far above v.
 template <class T>
-inline void ik_huge_order(T v, T x, int flags, bool reflect, T& I, T& K) {
+inline void ik_huge_order(T v, T x, int flags, bool requested_k, bool reflect, T& I, T& K) {
   constexpr T nan = std::numeric_limits<T>::quiet_NaN();
   constexpr T inf = std::numeric_limits<T>::infinity();
   // The part of the order above the split, as the split leaves it: n = 2^31, so u = v - 2^31 (exact).
@@ -396,22 +487,7 @@ inline void ik_huge_order(T v, T x, int flags, bool reflect, T& I, T& K) {
     if (flags & want_i) errno = ERANGE;
     return;
   }
-  const T s = std::hypot(v, x);
-  const T v_eta = s + v * (std::log(x) - std::log(v + s));
-  const T p = v / s;
-  const T p2 = p * p;
-  const T u1 = (3 * p - 5 * p * p2) / 24 / v;
-  const T u2 = (81 * p2 - 462 * p2 * p2 + 385 * p2 * p2 * p2) / 1152 / (v * v);
-  const T root_s = std::sqrt(s);  // apart, since 2 s may overflow
-  K = scaled_value(T(1.2533141373155001) / root_s * ((1 - u1) + u2), 0, -v_eta);  // sqrt(pi/2)
-  if (!(flags & want_i)) {
-    if (K == 0) errno = ERANGE;  // an underflow: K_v(x) > 0
-    I = nan;
-    return;
-  }
-  I = scaled_value(((1 + u1) + u2) / (T(2.5066282746310002) * root_s), 0, v_eta);  // sqrt(2 pi)
-  if (reflect && sine != 0) I = I + (sine * T(0.6366197723675814)) * K;
-  if (I == 0) errno = ERANGE;
+  uniform_ik(v, x, requested_k || !(flags & want_i), (flags & want_i) != 0, reflect, sine, I, K);
 }
 
 }  // namespace detail
@@ -432,7 +508,7 @@ inline int ik_general(T v, T x, int flags, T& I, T& K) {
     flags |= want_k;
   }
   if (!(v < T(2147483647.5))) {
-    detail::ik_huge_order(v, x, flags, reflect, I, K);
+    detail::ik_huge_order(v, x, flags, requested_k, reflect, I, K);
     return 0;
   }
   const int n = round_to_int<c_error_policy>(v);
@@ -464,6 +540,12 @@ inline int ik_general(T v, T x, int flags, T& I, T& K) {
       detail::report_underflow(requested_k, K, false, I);
       return 0;
     }
+  }
+
+  // Beyond the recurrence limit (no 10^7-step loop): the uniform expansion at the same v = n + u.
+  if (n > detail::ik_recurrence_limit) {
+    detail::uniform_ik(v, x, requested_k, wants_i, reflect, sine, I, K);
+    return 0;
   }
 
   // K_u and K_{u+1}; Steed's values may come scaled by e^x.

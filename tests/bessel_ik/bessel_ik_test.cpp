@@ -53,13 +53,21 @@ struct bounds {
   static constexpr double k_large_order = 24;  // measured 17.5
   static constexpr double k_negative = 8;      // K_-v = K_v (measured 6.4)
   static constexpr double k_extremes = 240;    // as i_extremes (measured 179 at x = 1e-310)
-  // Orders beyond 2^31, relative: the uniform expansion's v eta is a difference of two terms of size v,
-  // each rounded (measured 7.7e-6 at nu = 4e9).
-  static constexpr double huge_order_relative = 1.5e-5;
+  // Orders beyond 2^31, relative: the uniform expansion with v eta formed about its zero (measured
+  // 5.6e-16, 2.5 ulp, at nu = 3000000000.25; the direct difference of two terms of size v gave 7.7e-6).
+  static constexpr double huge_order_relative = 1e-15;
+  // Orders just below the recurrence limit 10^7 (n = 10^7 recurrence steps, each adding its rounding;
+  // measured 1980 ulp = 4.4e-13 relative at nu = 10000000.25, x = 6627534.36).
+  static constexpr double recurrence_limit = 2500;
+  // Above it, Debye's uniform expansion with v eta formed about its zero at x = 0.6627 nu (measured 2.9
+  // ulp for I and for K, |nu eta| up to 706).
+  static constexpr double uniform = 4;
 };
 
 // The orders beyond 2^31 are measured relative to the value instead, against the bound above.
 bool huge(span<const double> a) { return std::fabs(a[0]) >= 2147483648.0; }
+// Orders above the recurrence limit (n = round(|nu|) > 10^7) take the uniform expansion.
+bool expansion(span<const double> a) { return std::fabs(a[0]) >= 10000000.5; }
 
 TEST(CylBesselI, ReferenceData) {
   using zarvo::test::check_reference;
@@ -86,6 +94,18 @@ TEST(CylBesselK, ReferenceData) {
   check_reference(
       "cyl_bessel_k_extremes", [](span<const double> a) { return k_of(a); },
       [](span<const double> a) { return huge(a) ? 1e300 : bounds::k_extremes; });
+}
+
+// Orders around the recurrence limit, 1e8, 1e9 and just below 2^31 across the window where the values
+// are representable.
+TEST(CylBesselIk, UniformExpansionBelowIntRange) {
+  using zarvo::test::check_reference;
+  check_reference(
+      "cyl_bessel_i_uniform", [](span<const double> a) { return i_of(a); },
+      [](span<const double> a) { return expansion(a) ? bounds::uniform : bounds::recurrence_limit; });
+  check_reference(
+      "cyl_bessel_k_uniform", [](span<const double> a) { return k_of(a); },
+      [](span<const double> a) { return expansion(a) ? bounds::uniform : bounds::recurrence_limit; });
 }
 
 // Beyond 2^31 the uniform expansion is checked by its relative error, on the rows of the extreme sets.

@@ -4,10 +4,12 @@ I: mpmath's besseli at two working precisions (40 and 80 digits, higher until th
 for a negative integral order I_-n = I_n, for x < 0 and integral nu I_nu(x) = (-1)^nu I_nu(-x).
 K: the integral K_nu(x) = int_0^inf exp(-x cosh t) cosh(nu t) dt by mpmath's quad at 40 digits, split around
 the peak of the integrand (t = asinh(nu/x), with its width), its error estimate checked; mpmath's besselk
-is not used for values, since it is wrong at some points whatever the precision. Orders beyond 2^31 (where
-neither is practical): Debye's uniform expansion with four correction terms, whose omitted terms are
-below 1e-35 relative there. Values beyond the double range are inf with ERANGE; values below it (subnormal
-or zero after rounding) expect ERANGE. The error is relative everywhere (no scale column).
+is not used for values, since it is wrong at some points whatever the precision. I of orders from 5e6 on
+(where besseli's series does not converge) and K of orders beyond 2^31: Debye's uniform expansion with
+four correction terms, whose omitted terms are below 1e-35 relative there (its K agrees with the integral
+to 1e-39 at orders 1e7 to 2^31); negative orders there by I_-v = I_v + (2/pi) sin(pi v) K_v. Values beyond
+the double range are inf with ERANGE; values below it (subnormal or zero after rounding) expect ERANGE.
+The error is relative everywhere (no scale column).
 """
 
 import math
@@ -109,8 +111,13 @@ def value(task):
     if kind == "i":
         if x > 800 and abs(v) < 100:
             return mpmath.inf  # I_v(x) > e^x / (2 sqrt(2 pi x)) there, far beyond the range
-        if abs(v) >= 2.0**31:
-            return debye(abs(v), x, "i")
+        if abs(v) >= 5e6:
+            ref = debye(abs(v), x, "i")
+            if v < 0:
+                with mp.workdps(60):
+                    k = debye(-v, x, "k") if -v >= 2.0**31 else k_value(-v, x)
+                    ref += 2 / mpmath.pi * mpmath.sinpi(-exact(v)) * k
+            return ref
         return i_value(v, x)
     if abs(v) >= 2.0**31:
         return debye(abs(v), x, "k")
@@ -235,8 +242,33 @@ def huge_rows():
     return rows
 
 
+def uniform_rows():
+    """Orders around the recurrence limit 1e7 (both sides), 1e8, 1e9 and just below 2^31, x near 0.6627 nu
+    across the window where both functions are representable (|nu eta| up to about 705)."""
+    with mp.workdps(40):
+        z0 = mpmath.findroot(lambda z: mpmath.sqrt(1 + z * z) + mpmath.log(z / (1 + mpmath.sqrt(1 + z * z))),
+                             0.66)
+    rows = []
+    for v in (9999999.5, 10000000.25, 10000000.5, 10000001.0, 10000003.75, 100000000.5, 123456789.25,
+              1000000000.0, 1000000000.3, 1500000000.5, 2147483646.5, 2147483647.0, 2147483647.25):
+        centre = float(z0 * v)
+        # Below the limit each call runs 1e7 recurrence steps: fewer points there.
+        for dx in (-390.0, -300.0, -100.0, 0.0, 0.37, 100.0, 300.0, 390.0) if v > 1e7 else (-300.0, 0.0, 300.0):
+            rows.append((v, centre + dx))
+    return rows
+
+
 def datasets():
     regions = build()
+    un = uniform_rows()
+    region("cyl_bessel_i_uniform", "i", "Orders around the recurrence limit 1e7 (below it the recurrence, "
+           "above it Debye's uniform expansion), 1e8, 1e9 and just below 2^31 with x across the window "
+           "near 0.6627 nu where I and K are representable; negative orders by the reflection, also where "
+           "K_|nu| overflows while (2/pi) sin(pi nu) K_|nu| does not.").extend(
+        un + [(-v, x) for v, x in un[::3]]
+        + [(-460616218.83703923, 305269969.86486703), (-2500000000.25, 1656858150.3386397)])
+    region("cyl_bessel_k_uniform", "k", "As cyl_bessel_i_uniform for K (integral orders through the K0/K1 "
+           "recurrence or the expansion).").extend(un)
     hi = huge_rows()
     regions["cyl_bessel_i_extremes"][2].extend(hi)
     regions["cyl_bessel_k_extremes"][2].extend(hi)
