@@ -18,7 +18,8 @@
 //   Forward recurrences keep an infinite term for every later order and give the signed infinity
 //   (ERANGE); (2k/x) Y_k is formed where 2k Y_k alone would overflow.
 // Orders of magnitude above 1e7 (including those beyond the int range and the infinities) take the
-// bounded methods of jy_huge_order.hpp.
+// bounded methods of jy_huge_order.hpp (Debye's and the uniform Airy-type expansions between the
+// underflow and the large-argument regions).
 //
 // Special cases, in the order they are tested:
 //   NaN order or argument                 NaN, errno untouched
@@ -28,7 +29,6 @@
 //   J, Y, x = +inf                        0, the limit
 //   Y, x = 0, v = 0                       ERANGE, -inf; Y, x <= 0 otherwise: EDOM, NaN
 //   a result that underflows to 0         ERANGE, 0; one that overflows: ERANGE, the signed infinity
-//   |v| > 1e7 between the underflow and the large-argument regions: EDOM, NaN (see jy_huge_order.hpp)
 #pragma once
 
 #include <cmath>

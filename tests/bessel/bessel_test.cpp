@@ -186,7 +186,7 @@ TEST(Bessel, NaNAndInfiniteArguments) {
 }
 
 // Orders beyond the reach of the recurrences: 0 and -inf where the order is far above x, the
-// large-argument forms beyond 33 v^2, NaN with EDOM in between; every call returns promptly.
+// large-argument forms beyond 33 v^2; every call returns promptly (the values in between: HugeOrderBand).
 TEST(Bessel, HugeOrders) {
   const special_row rows[] = {
       {"J", j_of, 3e9, 1e9, 0, ERANGE},
@@ -203,11 +203,8 @@ TEST(Bessel, HugeOrders) {
       {"Y", y_of, 2147483648.5, 1, -inf, ERANGE},
       {"Y", y_of, -2147483648.5, 1, 0, ERANGE},   // sin(pi v) J_v, J_v below the range
       {"J", j_of, -2147483648.5, 1, inf, ERANGE},  // -sin(pi v) Y_v
-      {"J", j_of, 3e9, 3e9, nan, EDOM},           // the transition region: no bounded method
-      {"Y", y_of, 3e9, 1e10, nan, EDOM},
       {"j", sj_of, 4000000000.0, 1e9, 0, ERANGE},
       {"y", sy_of, 4000000000.0, 1e9, -inf, ERANGE},
-      {"j", sj_of, 4000000000.0, 4e9, nan, EDOM},
   };
   check_rows(rows);
   // Beyond 33 v^2 the large-argument form at the order itself, with the phase term reduced exactly:
