@@ -174,13 +174,14 @@ inline T a_minus_tanh(T a, T tanh_a) {
   return a - tanh_a;
 }
 
-// tau - atan(tau), tau >= 0: its Taylor series below 0.1, else directly.
+// tau - atan(tau), tau >= 0: its Taylor series below 0.35 (truncated below 1e-17 relative), else
+// directly, where the difference has cancelled by at most a factor 25.
 template <class T>
 inline T tau_minus_atan(T tau) {
-  if (tau < T(0.1)) {
+  if (tau < T(0.35)) {
     const T t2 = tau * tau;
     T s = 0;
-    for (int k = 9; k >= 0; --k) s = s * t2 + T(k & 1 ? -1 : 1) / T(2 * k + 3);
+    for (int k = 17; k >= 0; --k) s = s * t2 + T(k & 1 ? -1 : 1) / T(2 * k + 3);
     return tau * t2 * s;
   }
   return tau - std::atan(tau);
