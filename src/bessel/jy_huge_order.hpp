@@ -13,9 +13,8 @@
 //   x > 33 v^2: the large-argument forms at the order v itself, the phase term (v/2 + 1/4) pi reduced
 //     modulo 2 pi exactly (v/2 is exact, its remainder mod 2 too) so that a huge order costs no phase;
 //     these forms hold for either sign of v, so no reflection is needed.
-//   between (from where those bounds no longer settle a value, less than about 100 w^(1/3) below w, up
-//     to 33 v^2), by
-//     jy_debye_airy at a cost independent of w, with d = w - x (exact there) and z = x/w:
+//   between (from where those bounds no longer settle a value, at most about 135 w^(1/3) below w, up
+//     to 33 v^2), by jy_debye_airy at a cost independent of w, with d = w - x (exact there) and z = x/w:
 //       |d| <= 20 w^(1/3): Olver's uniform expansion J_w(w z) = phi(zeta) (Ai(t)/w^(1/3)
 //         + b0(zeta) Ai'(t)/w^(5/3)), Y with -Bi, -Bi', t = w^(2/3) zeta, where zeta, phi and b0 are
 //         their power series in d/w (below 5e-4 here) and t is formed from d itself, so that x loses
@@ -25,19 +24,23 @@
 //       x < w - 20 w^(1/3): Debye's expansion in a, x = w sech a, eleven terms u_k(coth a)/w^k, with
 //         the exponent w (a - tanh a) from its Taylor series (no cancellation) and applied through exp
 //         of a sum of logarithms, so that J may come out subnormal and Y finite up to the largest double;
-//       x > w + 20 w^(1/3): Debye's expansion in b, x = w sec b, eleven terms u_k(i cot b)/w^k, the
-//         phase w (tan b - b) - pi/4 from the series of tau - atan tau (tau = tan b) while tan b <= 1 (a
-//         moderate number, rounded relative to itself), beyond as x + r - (w/2 + 1/4) pi with cos x and
-//         sin x from the exact x, (w/2 + 1/4) reduced mod 2 exactly and only r = w (asin(w/x) - w/(x
-//         + sqrt(x^2 - w^2))), below 0.38 w, rounded: an error of about w eps in the phase, which is the
-//         function's own conditioning in x at such orders (a relative change eps of x moves the phase
-//         by about sqrt(x^2 - w^2) eps).
-//     Measured against the uniform expansion with four terms at 60+ digits: relative (near zeros:
-//     against the envelope sqrt(J^2 + Y^2)) errors below 2e-14 in the transition zone, below 4e-13
-//     on the exponential side and below about max(5e-15 |phase|, 0.2 w eps) on the oscillatory side.
-// Negative orders below the large-argument region follow the reflection J_-w = cos(pi w) J_w - sin(pi w) Y_w,
-// Y_-w = sin(pi w) J_w + cos(pi w) Y_w with cos and sin of pi w from the exact split w = m + r,
-// terms whose factor is exactly 0 dropped (integral orders: J_-m = (-1)^m J_m, Y_-m = (-1)^m Y_m).
+//       x > w + 20 w^(1/3): Debye's expansion in b, x = w sec b, eleven terms u_k(i cot b)/w^k. The
+//         phase w (tan b - b) - pi/4 as w (tau - atan tau), tau = tan b, while tau <= 1 (its series
+//         below 0.35: a moderate number, rounded relative to itself); beyond as x + r - (w/2 + 1/4) pi
+//         with cos x and sin x from the exact x, (w/2 + 1/4) reduced mod 2 exactly and only
+//         r = w (asin(w/x) - w/(x + sqrt(x^2 - w^2))), below 0.38 w, rounded: an error of about w eps in
+//         the phase, which is the function's own conditioning in x at such orders (a relative change
+//         eps of x moves the phase by about sqrt(x^2 - w^2) eps).
+//     Measured against the uniform expansion with four terms at 60 digits or more: in the transition
+//     zone relative (near zeros: against the envelope sqrt(J^2 + Y^2)) errors below 2e-14 (the rounding of
+//     t, which Ai and Bi amplify by about |t|^(3/2)); on the side x < w below 1.1e-12 (the rounding of
+//     exponents up to 760); on the side x > w at most 16 eps per radian of the phase (5e-14 next to the
+//     zone, about 0.4 w eps far from it), within the function's own conditioning. The forms agree to 1e-16
+//     with the large-argument forms at x = 33 v^2.
+// Negative orders below the large-argument region follow the reflection
+// J_-w = cos(pi w) J_w - sin(pi w) Y_w, Y_-w = sin(pi w) J_w + cos(pi w) Y_w with cos and sin of pi w
+// from the exact split w = m + r, terms whose factor is exactly 0 dropped (integral orders:
+// J_-m = (-1)^m J_m, Y_-m = (-1)^m Y_m).
 // An infinite order is taken as the limit: J = 0 and Y = -inf for v = +inf; J = 0 and Y NaN (EDOM, no
 // limit: the sign alternates with the order) for v = -inf.
 #pragma once
@@ -45,6 +48,7 @@
 #include <cmath>
 #include <limits>
 
+#include "bessel/debye_polynomials.hpp"
 #include "bessel/ik_general.hpp"
 #include "bessel/jy_general.hpp"
 #include "core/log1p_expm1.hpp"
@@ -102,29 +106,10 @@ inline void cos_sin_pi(T v, T& c, T& s) {
   }
 }
 
-
-// Debye's polynomials u_k(t) = sum_j debye_u[k][j] t^(k + 2j), k = 0..10, from u_0 = 1 and
-// u_{k+1}(t) = t^2 (1 - t^2)/2 u_k'(t) + 1/8 int_0^t (1 - 5 s^2) u_k(s) ds.
-inline constexpr double debye_u[11][11] = {
-    {1.0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0.125, -0.20833333333333334, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0.0703125, -0.4010416666666667, 0.3342013888888889, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0.0732421875, -0.8912109375, 1.8464626736111112, -1.0258125964506173, 0, 0, 0, 0, 0, 0, 0},
-    {0.112152099609375, -2.3640869140625, 8.78912353515625, -11.207002616222994, 4.669584423426247, 0, 0, 0, 0, 0, 0},
-    {0.22710800170898438, -7.368794359479632, 42.53499874538846, -91.81824154324002, 84.63621767460073, -28.212072558200244, 0, 0, 0, 0, 0},
-    {0.5725014209747314, -26.491430486951554, 218.1905117442116, -699.5796273761325, 1059.9904525279999, -765.2524681411817, 212.57013003921713, 0, 0, 0, 0},
-    {1.7277275025844574, -108.09091978839466, 1200.9029132163525, -5305.646978613403, 11655.393336864534, -13586.550006434138, 8061.722181737309, -1919.457662318407, 0, 0, 0},
-    {6.074042001273483, -493.915304773088, 7109.514302489364, -41192.65496889755, 122200.46498301746, -203400.17728041555, 192547.00123253153, -96980.59838863752, 20204.29133096615, 0, 0},
-    {24.380529699556064, -2499.8304818112097, 45218.76898136273, -331645.1724845636, 1268365.2733216248, -2813563.226586534, 3763271.297656404, -2998015.9185381066, 1311763.6146629772, -242919.18790055133, 0},
-    {110.01714026924674, -13886.08975371704, 308186.4046126624, -2785618.1280864547, 13288767.166421818, -37567176.66076335, 66344512.27472903, -74105148.21153265, 50952602.49266464, -19706819.118432228, 3284469.853072038},
-};
-
-inline constexpr int debye_terms = 11;
-
-// b_k = u_k(t)/v^k for real t >= 1 (t = p, sign = +1) and b_k = u_k(i c)/(i^k v^k) for the oscillatory
-// side (t = i c, sign = -1), k = 0..10. Written as g^k sum_j debye_u[k][j] (sign w)^(k-j) (+-1) with
-// g = t^3/v and w = 1/t^2 where t >= 1, so that no power of t can overflow; as
-// (t/v)^k sum_j debye_u[k][j] (sign t^2)^j where t < 1.
+// b_k = u_k(t)/v^k for real t >= 1 (t = p, sign = +1) and b_k = u_k(i c)/(i^k v^k) for the
+// oscillatory side (t = i c, sign = -1), k = 0..10, with Debye's polynomials of debye_polynomials.hpp.
+// Written as g^k sum_j debye_u[k][j] (sign w)^(k-j) (+-1) with g = t^3/v and w = 1/t^2 where t >= 1, so
+// that no power of t can overflow; as (t/v)^k sum_j debye_u[k][j] (sign t^2)^j where t < 1.
 template <class T>
 inline void debye_terms_of(T t, T v, T sign, T (&b)[debye_terms]) {
   if (t >= 1) {
@@ -254,7 +239,8 @@ void jy_debye_airy(T w, T x, T& J, T& Y) {
     const T e = d / w;
     static constexpr T zeta_c[] = {1, T(3) / 10, T(32) / 175, T(1037) / 7875, T(103727) / 1010625,
                                    T(33060241) / 394143750, T(4393499056.0) / 62077640625.0};
-    static constexpr T phi_c[] = {1, T(1) / 5, T(3) / 35, T(73) / 1575, T(35209) / 1212750, T(380069) / 18768750};
+    static constexpr T phi_c[] = {1, T(1) / 5, T(3) / 35, T(73) / 1575, T(35209) / 1212750,
+                                  T(380069) / 18768750};
     static constexpr T b0_c[] = {T(1) / 70, T(2) / 225, T(953) / 202125, T(17942) / 7882875};
     T zs = 0, ps = 0, bs = 0;
     for (int k = 6; k >= 0; --k) zs = zs * e + zeta_c[k];
