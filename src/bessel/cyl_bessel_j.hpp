@@ -56,12 +56,12 @@ inline bool is_odd_integer(T v) {
   return std::fmod(v, T(2)) != 0;
 }
 
-// A result of the huge-order methods: unknown values are EDOM and NaN, infinities ERANGE, zeros an
-// underflow.
+// A result of the huge-order methods: a value without a limit (Y at order -inf) is EDOM and NaN,
+// infinities ERANGE, zeros an underflow.
 template <class Policy, class T>
 inline T huge_order_result(T value, bool known, const char* function, T v) {
   if (!known)
-    return Policy::domain_error(function, "Order %1% is too large for the argument to be evaluated.", v);
+    return Policy::domain_error(function, "Got order %1%: Y_v(x) has no limit there.", v);
   if (std::isinf(value)) {
     const T r = Policy::template overflow_error<T>(function, nullptr);
     return value < 0 ? -r : r;

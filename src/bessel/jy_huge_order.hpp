@@ -322,7 +322,7 @@ template <class T>
 struct huge_order_values {
   T j;
   T y;
-  bool j_known;  // false: no bounded method gives this value (NaN with EDOM)
+  bool j_known;  // false: the value has no limit (Y at v = -inf): NaN with EDOM
   bool y_known;
 };
 
