@@ -32,7 +32,7 @@
 //         the phase, which is the function's own conditioning in x at such orders (a relative change
 //         eps of x moves the phase by about sqrt(x^2 - w^2) eps).
 //     Measured against the uniform expansion with four terms at 60 digits or more: in the transition
-//     zone relative (near zeros: against the envelope sqrt(J^2 + Y^2)) errors below 2e-14 (the rounding of
+//     zone relative (near zeros: against the envelope sqrt(J^2 + Y^2)) errors below 5e-14 (the rounding of
 //     t, which Ai and Bi amplify by about |t|^(3/2)); on the side x < w below 1.1e-12 (the rounding of
 //     exponents up to 760); on the side x > w at most 16 eps per radian of the phase (5e-14 next to the
 //     zone, about 0.4 w eps far from it), within the function's own conditioning. The forms agree to 1e-16
