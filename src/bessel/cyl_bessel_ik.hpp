@@ -133,7 +133,7 @@ T cyl_k_int(int n, T x) {
   const T y = e_scaled ? -x : T(0);
   if (!std::isinf(current)) {
     if (!e_scaled) return current;
-    const T r = detail::scaled_value(current, 0, y);
+    const T r = detail::scaled_exp_value(current, 0, y);
     if (r == 0) errno = ERANGE;  // below the subnormal range, as the platform's exp reports it
     return r;
   }
@@ -146,7 +146,7 @@ T cyl_k_int(int n, T x) {
   if (!detail::rescaled_k_recurrence(std::uint64_t(m - 1), x, [](std::uint64_t k) { return T(2 * k); }, prev,
                                      current, scale, detail::k_scale_bound(x, e_scaled)))
     return inf;
-  const T r = detail::scaled_value(current, scale, y);
+  const T r = detail::scaled_exp_value(current, scale, y);
   if (r == 0) errno = ERANGE;
   return r;
 }

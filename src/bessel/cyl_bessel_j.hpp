@@ -18,7 +18,8 @@
 //   Forward recurrences keep an infinite term for every later order and give the signed infinity
 //   (ERANGE); (2k/x) Y_k is formed where 2k Y_k alone would overflow.
 // Orders of magnitude above 1e7 (including those beyond the int range and the infinities) take the
-// bounded methods of jy_huge_order.hpp.
+// bounded methods of jy_huge_order.hpp (Debye's and the uniform Airy-type expansions between the
+// underflow and the large-argument regions).
 //
 // Special cases, in the order they are tested:
 //   NaN order or argument                 NaN, errno untouched
@@ -28,7 +29,6 @@
 //   J, Y, x = +inf                        0, the limit
 //   Y, x = 0, v = 0                       ERANGE, -inf; Y, x <= 0 otherwise: EDOM, NaN
 //   a result that underflows to 0         ERANGE, 0; one that overflows: ERANGE, the signed infinity
-//   |v| > 1e7 between the underflow and the large-argument regions: EDOM, NaN (see jy_huge_order.hpp)
 #pragma once
 
 #include <cmath>
@@ -57,12 +57,12 @@ inline bool is_odd_integer(T v) {
   return std::isfinite(v) && std::fmod(v, T(2)) != 0;
 }
 
-// A result of the huge-order methods: unknown values are EDOM and NaN, infinities ERANGE, zeros an
-// underflow.
+// A result of the huge-order methods: a value without a limit (Y at order -inf) is EDOM and NaN,
+// infinities ERANGE, zeros an underflow.
 template <class Policy, class T>
 inline T huge_order_result(T value, bool known, const char* function, T v) {
   if (!known)
-    return Policy::domain_error(function, "Order %1% is too large for the argument to be evaluated.", v);
+    return Policy::domain_error(function, "Got order %1%: Y_v(x) has no limit there.", v);
   if (std::isinf(value)) {
     const T r = Policy::template overflow_error<T>(function, nullptr);
     return value < 0 ? -r : r;

@@ -114,7 +114,7 @@ inline T times_two_to(T v, std::int64_t e) {
 // m * 2^scale * e^y in one final rounding where the result is subnormal, without overflowing or
 // underflowing before it: +-infinity or +-0 only when the value itself is out of range.
 template <class T>
-inline T scaled_value(T m, std::int64_t scale, T y) {
+inline T scaled_exp_value(T m, std::int64_t scale, T y) {
   if (m == 0 || !std::isfinite(m)) return m;
   int em;
   T f = std::frexp(m, &em);
@@ -284,7 +284,7 @@ inline T wronskian_quotient(T x, T d, std::int64_t scale, T y) {
   int ex, ed;
   const T fx = std::frexp(x, &ex);
   const T fd = std::frexp(d, &ed);
-  return scaled_value(1 / (fx * fd), -std::int64_t(ex) - ed - scale, y);
+  return scaled_exp_value(1 / (fx * fd), -std::int64_t(ex) - ed - scale, y);
 }
 
 }  // namespace detail
@@ -301,8 +301,8 @@ inline int temme_k_pair(T u, T x, T& Ku, T& Ku1) {
 template <class T>
 inline int cf_k_pair(T u, T x, T& Ku, T& Ku1) {
   if (detail::cf_k_pair_scaled(u, x, Ku, Ku1)) {
-    Ku = detail::scaled_value(Ku, 0, -x);
-    Ku1 = detail::scaled_value(Ku1, 0, -x);
+    Ku = detail::scaled_exp_value(Ku, 0, -x);
+    Ku1 = detail::scaled_exp_value(Ku1, 0, -x);
   }
   return 0;
 }
@@ -447,13 +447,13 @@ inline void uniform_ik(T v, T x, bool requested_k, bool wants_i, bool reflect, T
   const T root_s = std::sqrt(s);  // apart, since 2 s may overflow
   const T mk0 = T(1.2533141373155001) / root_s * ((1 - u1) + (u2 - u3));  // sqrt(pi/2)
   const T mk = mk0 - mk0 * v_eta_lo;
-  K = scaled_value(mk, 0, -v_eta);
+  K = scaled_exp_value(mk, 0, -v_eta);
   I = std::numeric_limits<T>::quiet_NaN();
   if (wants_i) {
     const T mi = ((1 + u1) + (u2 + u3)) / (T(2.5066282746310002) * root_s);  // sqrt(2 pi)
-    I = scaled_value(mi + mi * v_eta_lo, 0, v_eta);
+    I = scaled_exp_value(mi + mi * v_eta_lo, 0, v_eta);
     // The reflection term scaled as a whole: finite where (2/pi) sine K_v is, even if K_v overflows.
-    if (reflect && sine != 0) I = I + scaled_value((sine * T(0.6366197723675814)) * mk, 0, -v_eta);
+    if (reflect && sine != 0) I = I + scaled_exp_value((sine * T(0.6366197723675814)) * mk, 0, -v_eta);
   }
   report_underflow(requested_k, K, wants_i, I);
 }
@@ -592,8 +592,8 @@ inline int ik_general(T v, T x, int flags, T& I, T& K) {
       wants_i && !asymptotic && !(std::isfinite(Kv1) && std::isfinite(W) && std::isfinite(Kv * fv + Kv1));
   if (!k_overflowed && !i_overflowed) {
     if (e_scaled) {
-      Kv = detail::scaled_value(Kv, 0, -x);
-      if (wants_i && !asymptotic) Iv = detail::scaled_value(Iv, 0, x);
+      Kv = detail::scaled_exp_value(Kv, 0, -x);
+      if (wants_i && !asymptotic) Iv = detail::scaled_exp_value(Iv, 0, x);
     }
     K = Kv;
     I = (reflect && sine != 0) ? Iv + (sine * T(0.6366197723675814)) * Kv : Iv;
@@ -623,7 +623,7 @@ inline int ik_general(T v, T x, int flags, T& I, T& K) {
     return 0;
   }
   const T y = e_scaled ? -x : T(0);
-  K = k_overflowed ? detail::scaled_value(prev, scale, y) : (e_scaled ? detail::scaled_value(Kv, 0, -x) : Kv);
+  K = k_overflowed ? detail::scaled_exp_value(prev, scale, y) : (e_scaled ? detail::scaled_exp_value(Kv, 0, -x) : Kv);
   if (wants_i && !asymptotic) {
     T d = prev * fv + current;
     if (!std::isfinite(d)) {
@@ -633,7 +633,7 @@ inline int ik_general(T v, T x, int flags, T& I, T& K) {
     Iv = detail::wronskian_quotient(x, d, scale, -y);
   }
   I = Iv;
-  if (reflect && sine != 0) I = Iv + detail::scaled_value((sine * T(0.6366197723675814)) * prev, scale, y);
+  if (reflect && sine != 0) I = Iv + detail::scaled_exp_value((sine * T(0.6366197723675814)) * prev, scale, y);
   detail::report_underflow(requested_k, K, wants_i, I);
   return 0;
 }

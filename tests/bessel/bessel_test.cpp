@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "bessel/jy_general.hpp"
@@ -211,7 +212,7 @@ TEST(Bessel, SubnormalOrders) {
 }
 
 // Orders beyond the reach of the recurrences: 0 and -inf where the order is far above x, the
-// large-argument forms beyond 33 v^2, NaN with EDOM in between; every call returns promptly.
+// large-argument forms beyond 33 v^2; every call returns promptly (the values in between: HugeOrderBand).
 TEST(Bessel, HugeOrders) {
   const special_row rows[] = {
       {"J", j_of, 3e9, 1e9, 0, ERANGE},
@@ -228,11 +229,8 @@ TEST(Bessel, HugeOrders) {
       {"Y", y_of, 2147483648.5, 1, -inf, ERANGE},
       {"Y", y_of, -2147483648.5, 1, 0, ERANGE},   // sin(pi v) J_v, J_v below the range
       {"J", j_of, -2147483648.5, 1, inf, ERANGE},  // -sin(pi v) Y_v
-      {"J", j_of, 3e9, 3e9, nan, EDOM},           // the transition region: no bounded method
-      {"Y", y_of, 3e9, 1e10, nan, EDOM},
       {"j", sj_of, 4000000000.0, 1e9, 0, ERANGE},
       {"y", sy_of, 4000000000.0, 1e9, -inf, ERANGE},
-      {"j", sj_of, 4000000000.0, 4e9, nan, EDOM},
   };
   check_rows(rows);
   // Beyond 33 v^2 the large-argument form at the order itself, with the phase term reduced exactly:
@@ -252,6 +250,72 @@ TEST(Bessel, HugeOrders) {
   EXPECT_TRUE(std::isfinite(zarvo_cyl_neumann(1e7 - 0.5, 1.2e7)));
   EXPECT_TRUE(std::isfinite(zarvo_cyl_neumann(9999999, 1.2e7)));
   EXPECT_EQ(errno, 0);
+}
+
+// Orders above 1e7 between the underflow and the large-argument regions: Debye's expansions and, within
+// 20 |v|^(1/3) of x = |v|, the uniform Airy-type expansion. Measured: at most 4414 ulps (1.0e-12
+// relative) where the phase below is under 100, all of it the rounding of exponents w (a - tanh a) up
+// to 760 on the side x < |v| ((2147483648.5, 2147393337.36)); beyond, at most 13 ulps of the envelope
+// per radian of phase (the phase w (tan b - b) is rounded relative to itself; (2147483648.5,
+// 2362232013.35)). The phase allowance grows to noise where w eps is no longer small: there the value
+// is as uncertain as the function's own response to one rounding of x.
+double huge_order_phase(double v, double x) {
+  const double w = std::fabs(v);
+  if (x <= w) return 0;
+  const double t = std::sqrt((x / w - 1) * (x / w + 1));
+  return std::min(t > 1e-3 ? w * (t - std::atan(t)) : w * t * t * t / 3, w);
+}
+constexpr double huge_order_base = 6000;
+constexpr double huge_order_per_radian = 16;
+
+TEST(Bessel, HugeOrderBand) {
+  zarvo::test::check_reference("cyl_bessel_j_huge_order",
+      [](span<const double> a) { return zarvo_cyl_bessel_j(a[0], a[1]); },
+      [](span<const double> a) { return huge_order_base + huge_order_per_radian * huge_order_phase(a[0], a[1]); });
+  zarvo::test::check_reference("cyl_neumann_huge_order",
+      [](span<const double> a) { return zarvo_cyl_neumann(a[0], a[1]); },
+      [](span<const double> a) { return huge_order_base + huge_order_per_radian * huge_order_phase(a[0], a[1]); });
+  zarvo::test::check_reference("sph_bessel_huge_order",
+      [](span<const double> a) { return zarvo_sph_bessel(unsigned(a[0]), a[1]); },
+      [](span<const double> a) { return huge_order_base + huge_order_per_radian * huge_order_phase(a[0] + 0.5, a[1]); });
+  zarvo::test::check_reference("sph_neumann_huge_order",
+      [](span<const double> a) { return zarvo_sph_neumann(unsigned(a[0]), a[1]); },
+      [](span<const double> a) { return huge_order_base + huge_order_per_radian * huge_order_phase(a[0] + 0.5, a[1]); });
+}
+
+// Identities at orders where no reference exists, each order computed by the band's methods: the
+// Wronskian J_{v+1} Y_v - J_v Y_{v+1} = 2/(pi x) and the recurrence J_{v-1} + J_{v+1} = (2v/x) J_v
+// (and Y likewise), across the transition zone and both Debye regions. Errors are taken against the
+// magnitudes of the terms; measured at most 4.9e-13 where the phase is below 100 radians, and beyond
+// at most 34 eps per radian of phase (the phase's own rounding, as in HugeOrderBand).
+TEST(Bessel, HugeOrderIdentities) {
+  constexpr double pi = 3.141592653589793;
+  double worst_w = 0, worst_r = 0;
+  for (double v : {1.5e7 + 0.25, 3e8, 2147483650.5, 7e10, 3e12 + 0.5}) {
+    const double c = std::cbrt(v);
+    for (double C : {-60.0, -35.0, -21.0, -19.0, -8.0, -1.0, 0.0, 0.6, 4.0, 19.0, 21.0, 45.0, 300.0, 5000.0}) {
+      const double x = v + C * c;
+      const double j0 = zarvo_cyl_bessel_j(v - 1, x), j1 = zarvo_cyl_bessel_j(v, x), j2 = zarvo_cyl_bessel_j(v + 1, x);
+      const double y0 = zarvo_cyl_neumann(v - 1, x), y1 = zarvo_cyl_neumann(v, x), y2 = zarvo_cyl_neumann(v + 1, x);
+      if (!(std::isfinite(y0) && std::isfinite(y2) && std::isnormal(j2))) continue;
+      const double w = 2 / (pi * x);
+      const double wr = (j2 * y1 - j1 * y2 - w) / (std::fabs(j2 * y1) + std::fabs(j1 * y2));
+      const double k = 2 * v / x;
+      const double rj = (j0 + j2 - k * j1) / (std::fabs(j0) + std::fabs(j2) + std::fabs(k * j1));
+      const double ry = (y0 + y2 - k * y1) / (std::fabs(y0) + std::fabs(y2) + std::fabs(k * y1));
+      // The residuals beyond the base, per radian of phase, in units of eps.
+      const double per = 2.220446049250313e-16 * std::max(huge_order_phase(v - 1, x), 1.0);
+      const double res = std::max({std::fabs(wr), std::fabs(rj), std::fabs(ry)});
+      if (huge_order_phase(v - 1, x) < 100)
+        worst_w = std::max(worst_w, res);
+      else
+        worst_r = std::max(worst_r, res / per);
+      EXPECT_LT(std::fabs(wr), 1e-12 + 40 * per) << v << " " << x;
+      EXPECT_LT(std::fabs(rj), 1e-12 + 40 * per) << v << " " << x;
+      EXPECT_LT(std::fabs(ry), 1e-12 + 40 * per) << v << " " << x;
+    }
+  }
+  std::printf("huge orders: worst identity residual %.3g where the phase is below 100, %.3g eps per radian beyond\n", worst_w, worst_r);
 }
 
 // The kernels where the engine's repairs rest on them.

@@ -25,8 +25,10 @@
  * return NaN at once for a NaN order or argument, errno untouched, and 0 (their limit) for x = +inf.
  * A value that underflows to 0 sets ERANGE. Their cost is bounded for every order: orders of magnitude
  * above 1e7 give J = 0 and Y = -inf (ERANGE) where x is far enough below the order for that to be
- * certain, the large-argument forms where x > 33 nu^2, and NaN with EDOM in between (x close to or
- * moderately above such an order), which no method of the library reaches at bounded cost.
+ * certain, the large-argument forms where x > 33 nu^2, and in between Debye's expansions and, within
+ * about 20 |nu|^(1/3) of x = |nu|, the uniform Airy-type expansion (x far above such an order, the
+ * value carries an error of about |nu| eps relative to sqrt(J^2 + Y^2), the function's own
+ * sensitivity to the rounding of x there).
  *
  * The functions keep no state and may be called from several threads at once.
  *
