@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cfloat>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -213,6 +214,7 @@ inline const std::vector<symmetry_row>& symmetry_rows() {
 // lhs = rhs within tolerance * scale, where scale is the largest magnitude among the terms summed.
 struct identity_terms {
   double lhs, rhs, scale;
+  double tolerance = 0;  // where not 0, replaces the row's tolerance for this call
 };
 
 struct identity_row {
@@ -249,7 +251,11 @@ inline const std::vector<identity_row>& identity_rows() {
          const double j0 = f[0](a0.data()), j1 = f[0](a1.data()), y0 = f[1](a0.data()), y1 = f[1](a1.data());
          const double p = j1 * y0, q = j0 * y1, r = 2 / (pi * x);
          if (!all_normal({j0, j1, y0, y1, p, q, r})) return std::nullopt;
-         return identity_terms{p - q, r, std::fmax(std::fmax(std::fabs(p), std::fabs(q)), r)};
+         // Beyond |v| = 1e7 the uniform expansions round a phase of size |v|: the values are good to
+         // about |v| eps relative, the functions' own condition number there; allow 16 |v| eps.
+         const double own = 16 * std::fabs(v) * std::numeric_limits<double>::epsilon();
+         return identity_terms{p - q, r, std::fmax(std::fmax(std::fabs(p), std::fabs(q)), r),
+                               own > 0x1p-30 ? own : 0};
        },
        0x1p-30},
       {"I_v(x) K_{v+1}(x) + I_{v+1}(x) K_v(x) = 1/x", {"cyl_bessel_i", "cyl_bessel_k"},

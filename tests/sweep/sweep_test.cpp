@@ -392,10 +392,11 @@ bool check_identity(const export_function& f, const identity_row& row, const exp
   }
   if (!t) return false;
   const double diff = std::fabs(t->lhs - t->rhs);
-  if (!(diff <= row.tolerance * t->scale)) {
+  const double tolerance = t->tolerance > 0 ? t->tolerance : row.tolerance;
+  if (!(diff <= tolerance * t->scale)) {
     char buf[160];
     std::snprintf(buf, sizeof buf, "lhs %.17g, rhs %.17g, |lhs - rhs| = %.3g of the largest term (tolerance %.3g)",
-                  t->lhs, t->rhs, diff / t->scale, row.tolerance);
+                  t->lhs, t->rhs, diff / t->scale, tolerance);
     r.fail(f, a, row.relation, buf);
   }
   return true;
