@@ -163,6 +163,12 @@ T assoc_legendre_parts(int l, int m, T x, T sm, std::int64_t se, std::int64_t& e
                   : T(double_factorial<Policy>(unsigned(2 * um - 1))) * sm;
   e += se;
   if (um & 1) p0 = -p0;
+  // The fraction of p0, its exponent into e: at m = 150, (2m - 1)!! is near the top of the range and
+  // (2m + 1) x p0 would overflow before the rescaled recurrence could step in. Exact, so the terms keep
+  // their bits.
+  int pe = 0;
+  p0 = std::frexp(p0, &pe);
+  e += pe;
   if (m == l) {
     exponent = e;
     return p0;

@@ -401,7 +401,8 @@ def sph_legendre_dataset():
     # on their own while the harmonic is of order 1, or subnormal.
     for l, m, thetas in [(200, 100, [1.0, 2.5, -0.3]), (200, 150, [1.5, 0.7]), (1000, 1000, [0.5, 1.5]),
                          (100, 90, [0.3, 3.0]), (86, 86, [1.0, 4.0]), (300, 87, [1.0, 2.0]),
-                         (500, 250, [1.2]), (200, 150, [0.01]), (151, 151, [1.5707963267948966])]:
+                         (500, 250, [1.2]), (200, 150, [0.01]), (151, 151, [1.5707963267948966]),
+                         (461, 150, [1.0, 2.6, 3.0, 3.14159, 1e-07]), (150, 150, [1.5, 2.0]), (400, 150, [0.6])]:
         sph_rows(ds, l, m, thetas)
     # l = m up to 1e5, where |sin theta|^m alone is below the range and is formed in chunks: the closed
     # form Y_m^m = sqrt((2m + 1)/(4 pi) / (2m)!) (2m - 1)!! sin^m(theta).
