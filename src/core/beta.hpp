@@ -47,31 +47,34 @@ T beta(T a, T b) {
   const T agh = a + g - T(0.5);
   const T bgh = b + g - T(0.5);
   const T cgh = c + g - T(0.5);
+  // The three power factors first: their library calls are independent of the Lanczos sums below, and
+  // begun early they overlap with them. (Where the sums leave the range and the early return below is
+  // taken, both arguments are tiny and the powers are of numbers near 1: they report nothing.)
+  const T ambh = a - T(0.5) - b;
+  // For large a, agh / cgh = 1 - b / cgh is too close to 1 for pow to keep its relative accuracy.
+  const T first = std::fabs(b * ambh) < cgh * 100 && a > 100 ? std::exp(ambh * log1p<Policy>(-b / cgh))
+                                                             : std::pow(agh / cgh, ambh);
+  // Beyond 1e10 the products are avoided: agh * bgh and cgh * cgh leave the range for large arguments.
+  const T second = cgh > T(1e10) ? std::pow((agh / cgh) * (bgh / cgh), b) : std::pow((agh * bgh) / (cgh * cgh), b);
+  const T third = std::sqrt(T(constants::e) / bgh);
   // (L(b) L(a)) / L(c). L(z) ~ 1.43 / z for small z, so the product leaves the range when both arguments
   // are tiny (below about 1e-146; a lone tiny one ends in Gamma above) while the quotient does not: only
   // then is the division taken first.
-  const T lb = lanczos_rational_scaled(b);
-  const T la = lanczos_rational_scaled(a);
-  const T lc = lanczos_rational_scaled(c);
+  T l[3];
+  lanczos_rational_scaled3({b, a, c}, l);
+  const T lb = l[0];
+  const T la = l[1];
+  const T lc = l[2];
   T result = lb * la;
   result = std::isinf(result) ? lb * (la / lc) : result / lc;
   // Below b ~ 1e-308 even L(b) L(a)/L(c) ~ 1.43 c/(a b) (or L(b) alone, below 8e-309) leaves the range
-  // while the powers below would bring B back. a + b != a makes a < 2^53 b tiny as well there, and
+  // while the powers would bring B back. a + b != a makes a < 2^53 b tiny as well there, and
   // B = (a + b)/(a b) * Gamma(1 + a) Gamma(1 + b)/Gamma(1 + a + b) = (1/a + 1/b)(1 - pi^2 a b/6 + ...),
   // whose correction is far below rounding.
   if (!std::isfinite(result)) return 1 / a + 1 / b;
-  const T ambh = a - T(0.5) - b;
-  // For large a, agh / cgh = 1 - b / cgh is too close to 1 for pow to keep its relative accuracy.
-  if (std::fabs(b * ambh) < cgh * 100 && a > 100)
-    result *= std::exp(ambh * log1p<Policy>(-b / cgh));
-  else
-    result *= std::pow(agh / cgh, ambh);
-  // Beyond 1e10 the products are avoided: agh * bgh and cgh * cgh leave the range for large arguments.
-  if (cgh > T(1e10))
-    result *= std::pow((agh / cgh) * (bgh / cgh), b);
-  else
-    result *= std::pow((agh * bgh) / (cgh * cgh), b);
-  result *= std::sqrt(T(constants::e) / bgh);
+  result *= first;
+  result *= second;
+  result *= third;
   return result;
 }
 

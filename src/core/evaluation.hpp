@@ -9,6 +9,9 @@
 //   rational_eval   z <= 1 (and NaN): P and Q by Horner's rule in z. z > 1: both by Horner's rule in
 //                   w = 1/z from the lowest coefficient, which equals P(z)/Q(z) after cancelling z^(N-1)
 //                   and stays finite for large z. The test is z > 1, not |z| > 1.
+//   rational_eval_side_by_side
+//                   rational_eval at K arguments at once: the same operations on each argument, the
+//                   K Horner chains advanced step by step together so that they overlap in the pipeline.
 //   series_sum      adds terms until |term| <= |tolerance * sum| or the budget is used up.
 //   lentz_fraction  b0 + a1/(b1 + a2/(b2 + ...)) by the modified Lentz method.
 //
@@ -89,6 +92,59 @@ inline T rational_eval(const T (&p)[N], const U (&q)[N], T z) {
   const T num = detail::horner_down<0, 1, N>(p, z);
   const T den = detail::horner_down<0, 1, N>(q, z);
   return num / den;
+}
+
+// The coefficients of a table in both orders, as T: up[j] = a[j], down[j] = a[N - 1 - j].
+template <class T, std::size_t N>
+struct both_orders {
+  T up[N];
+  T down[N];
+};
+
+template <class T, class U, std::size_t N>
+constexpr both_orders<T, N> make_both_orders(const U (&a)[N]) {
+  both_orders<T, N> r{};
+  for (std::size_t j = 0; j < N; ++j) {
+    r.up[j] = T(a[j]);
+    r.down[j] = T(a[N - 1 - j]);
+  }
+  return r;
+}
+
+// out[i] = rational_eval(p, q, z[i]) for i < K, bit for bit, with p and q given in both orders. Either
+// form of rational_eval is Horner's rule (c_0 x + c_1) x + ... from one end of the tables: from p[0] in
+// w = 1/z for z > 1, from p[N-1] in z otherwise. So every argument runs the same steps on its own variable
+// and table order, without a branch between them, and the K chains advance together.
+template <std::size_t K, class T, std::size_t N>
+inline void rational_eval_side_by_side(const both_orders<T, N>& p, const both_orders<T, N>& q, const T (&z)[K],
+                                       T (&out)[K]) {
+  static_assert(N >= 1 && K >= 1);
+  const T* pc[K];
+  const T* qc[K];
+  T x[K], num[K], den[K];
+#pragma GCC unroll 4
+  for (std::size_t i = 0; i < K; ++i) {
+    const bool up = z[i] > 1;
+    pc[i] = up ? p.up : p.down;
+    qc[i] = up ? q.up : q.down;
+#if defined(__GNUC__)
+    // Kept as a table address: otherwise the compiler splits the steps by order and copies coefficients.
+    __asm__("" : "+r"(pc[i]), "+r"(qc[i]));
+#endif
+    x[i] = up ? T(1) / z[i] : z[i];
+    num[i] = pc[i][0];
+    den[i] = qc[i][0];
+  }
+#pragma GCC unroll 16
+  for (std::size_t j = 1; j < N; ++j) {
+#pragma GCC unroll 4
+    for (std::size_t i = 0; i < K; ++i) {
+      num[i] = num[i] * x[i] + pc[i][j];
+      den[i] = den[i] * x[i] + qc[i][j];
+    }
+  }
+#pragma GCC unroll 4
+  for (std::size_t i = 0; i < K; ++i) out[i] = num[i] / den[i];
 }
 
 // sum = initial + term_1 + term_2 + ..., each term from next(). Stops when |term| <= |tolerance * sum|

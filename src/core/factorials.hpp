@@ -2,7 +2,8 @@
 //
 // factorial(n): n <= 170 from the table (each entry k! correctly rounded, so exact up to 22!); beyond,
 // tgamma(n + 1), which overflows: +infinity with ERANGE.
-// double_factorial(n): odd n < 170 as n! / (2^((n-1)/2) ((n-1)/2)!) from the table, odd n >= 170 as
+// double_factorial(n): odd n < 170 as n! / (2^((n-1)/2) ((n-1)/2)!) from the table (these quotients held
+// in a table of their own, formed at compile time), odd n >= 170 as
 // 2^((n+1)/2) Gamma(n/2 + 1) / sqrt(pi), even n as 2^(n/2) (n/2)!; each rounded to the nearest integer
 // where it is formed in floating point. An overflowing result is an overflow error (ERANGE, +infinity);
 // the first is 301!! (299!! ~ 3.8e306 is the largest representable odd one, 300!! ~ 8.2e307 the largest
@@ -27,6 +28,23 @@ namespace detail {
 constexpr eval_type power_of_two(int k) {
   return std::bit_cast<eval_type>(std::uint64_t(1023 + k) << 52);
 }
+
+// ceil(t) for 0 <= t < 2^63, at compile time.
+constexpr eval_type ceil_nonnegative(eval_type t) {
+  if (!(t < 0x1p52)) return t;  // already a whole number
+  const eval_type r = eval_type(std::int64_t(t));
+  return r < t ? r + 1 : r;
+}
+
+// n!! for odd n < 170, entry (n - 1)/2, each formed at compile time by the same operations as
+// double_factorial forms it: n! / (2^((n-1)/2) ((n-1)/2)!), rounded to the nearest integer.
+inline constexpr struct odd_double_factorial_table {
+  eval_type value[(constants::factorial_max + 1) / 2];
+  constexpr odd_double_factorial_table() : value{} {
+    for (unsigned k = 0; 2 * k + 1 < constants::factorial_max; ++k)
+      value[k] = ceil_nonnegative(factorial_table[2 * k + 1] / (power_of_two(int(k)) * factorial_table[k]) - 0.5);
+  }
+} odd_double_factorials{};
 }  // namespace detail
 
 template <class Policy>
@@ -39,15 +57,14 @@ eval_type factorial(unsigned n) {
   return std::floor(t + T(0.5));
 }
 
+// double_factorial (below) beyond the odd numbers below 170.
 template <class Policy>
-eval_type double_factorial(unsigned n) {
+eval_type double_factorial_beyond_table(unsigned n) {
   using T = eval_type;
   constexpr T max_value = std::numeric_limits<T>::max();
   constexpr const char* function = "zarvo::math::tgamma<%1%>(%1%)";
   if (n & 1u) {
     const unsigned k = n / 2;  // (n - 1) / 2
-    if (n < constants::factorial_max) [[likely]]
-      return std::ceil(factorial_table[n] / (detail::power_of_two(int(k)) * factorial_table[k]) - T(0.5));
     // n!! = 2^((n+1)/2) Gamma(n/2 + 1) / sqrt(pi); (n + 1) / 2 is written k + 1 so that it cannot wrap.
     const T t = zarvo::math::tgamma<Policy>(T(n) * T(0.5) + 1) / std::sqrt(T(constants::pi));
     const int e = k < 4096 ? int(k + 1) : 4097;  // every exponent beyond 1100 or so gives the same outcome
@@ -65,6 +82,14 @@ eval_type double_factorial(unsigned n) {
   const int e = k < 4096 ? int(k) : 4096;
   if (std::ldexp(max_value, -e) > t) return std::ldexp(T(1), e) * t;
   return Policy::template overflow_error<T>(function, "Result of double_factorial is too large to represent.");
+}
+
+// The odd numbers below 170, the common case, come from the table, inline.
+template <class Policy>
+inline eval_type double_factorial(unsigned n) {
+  if ((n & 1u) && n < constants::factorial_max) [[likely]]
+    return detail::odd_double_factorials.value[n / 2];
+  return double_factorial_beyond_table<Policy>(n);
 }
 
 }  // namespace zarvo::math

@@ -90,6 +90,17 @@ T complement_times_complete(T v, T k2, T N, T Nm1, T& K) {
   return Nm1 * K + N * ((Nm1s * rj) * T(0x1p150)) / 3;
 }
 
+// F(phi, k) as ellint_1 forms it, from the pieces Pi(v, phi, k) computed on its way (the same reduction,
+// sin and cos, RF(cos^2 rphi, 1 - k^2 sin^2 rphi, 1) and, beyond the first quadrant, K(k)), so that the
+// transformation of a negative characteristic does not form them twice. valid only where those pieces
+// reported nothing: RF here has z = 1 and finite, non-negative x and y, so it reports exactly where its
+// value is NaN, and so does K(k).
+template <class T>
+struct first_kind_pieces {
+  bool valid = false;
+  T F = 0;
+};
+
 template <class T>
 struct weights {
   T alpha;
@@ -105,9 +116,9 @@ inline weights<T> transformation_weights(T v, T k2) {
 
 }  // namespace detail
 
-// Pi(v, k), with vc = 1 - v.
+// Pi(v, k), with vc = 1 - v. Where it is K(k) + v RJ/3 for v > 0, K(k) is also stored in *K_out if given.
 template <class Policy, class T>
-T ellint_3(T v, T k, T vc) {
+T ellint_3(T v, T k, T vc, T* K_out = nullptr) {
   constexpr const char* function = "zarvo::math::ellint_3<%1%>(%1%,%1%)";
   if (std::isnan(v) || std::isnan(k)) return Policy::domain_error(function, "Got a NaN argument %1%", v + k);
   if (std::fabs(k) >= 1) return Policy::domain_error(function, "Got k = %1%, function requires |k| < 1", k);
@@ -143,18 +154,24 @@ T ellint_3(T v, T k, T vc) {
     return wt.alpha * (Nm1 * PiN) + wt.beta * Kk;
   }
   T K;
-  return detail::ellint_3_positive<Policy>(v, k2, vc, K);
+  const T result = detail::ellint_3_positive<Policy>(v, k2, vc, K);
+  if (K_out) *K_out = K;
+  return result;
 }
 
-// Pi(v, phi, k), with vc = 1 - v.
+// Pi(v, phi, k), with vc = 1 - v. Where the general form is taken, *f (if given) receives F(phi, k) from
+// its pieces.
 template <class Policy, class T>
-T ellint_3(T v, T phi, T k, T vc) {
+T ellint_3(T v, T phi, T k, T vc, detail::first_kind_pieces<T>* f = nullptr) {
   constexpr const char* function = "zarvo::math::ellint_3<%1%>(%1%,%1%,%1%)";
   if (std::isnan(v) || std::isnan(phi) || std::isnan(k))
     return Policy::domain_error(function, "Got a NaN argument %1%", v + phi + k);
   if (std::fabs(k) > 1) return Policy::domain_error(function, "Got k = %1%, function requires |k| <= 1", k);
-  const T sphi = std::sin(std::fabs(phi));
-  if (v > 1 / (sphi * sphi))
+  // For v <= 1 the pole test cannot pass (1/sin^2 phi >= 1), and for a finite amplitude the sine reports
+  // nothing: it is formed only where it is needed (an infinite amplitude still takes it, for its report).
+  const bool sine_needed = v > 1 || !std::isfinite(phi);
+  T sphi = sine_needed ? std::sin(std::fabs(phi)) : T(0);
+  if (sine_needed && v > 1 / (sphi * sphi))
     return Policy::domain_error(function, "Got v = %1%, but result is complex for v > 1 / sin^2(phi)", v);
 
   if (v == 0) return k == 0 ? phi : ellint_1<Policy>(phi, k);
@@ -190,6 +207,7 @@ T ellint_3(T v, T phi, T k, T vc) {
     // The integrand 1/((1 - v sin^2 t) ...) vanishes as v -> -infinity except at t = 0: the limit is 0
     // with the sign of phi.
     if (std::isinf(v)) return std::copysign(T(0), phi);
+    if (!sine_needed) sphi = std::sin(std::fabs(phi));
     const T k2 = k * k;
     const T N = (k2 - v) / (1 - v);
     const T Nm1 = (1 - k2) / (1 - v);
@@ -230,11 +248,12 @@ T ellint_3(T v, T phi, T k, T vc) {
       return wt.alpha * head + wt.beta * F + std::sqrt(wt.alpha / (1 + wt.w)) * std::atan(T(0.5) * p2 * sin2phi / delta);
     }
     // Every term is odd in phi, so the sign of phi needs no step of its own.
-    const T PiN = ellint_3<Policy>(N, phi, k, Nm1);
+    detail::first_kind_pieces<T> fp;
+    const T PiN = ellint_3<Policy>(N, phi, k, Nm1, &fp);
     // 2 phi overflows beyond half the largest finite value; sin(2 phi) = 2 sin(phi) cos(phi) there.
     const bool huge = std::fabs(phi) > std::numeric_limits<T>::max() / 2;
     if (!huge && detail::plain_transformation(k2, N, pp)) {
-      const T F = ellint_1<Policy>(phi, k);
+      const T F = fp.valid ? fp.F : ellint_1<Policy>(phi, k);
       const T p2 = std::sqrt(pp / (1 - v));
       T r = PiN * std::sqrt(Nm1 * (1 - k2 / N));
       r = r + F * k2 / p2;
@@ -258,7 +277,7 @@ T ellint_3(T v, T phi, T k, T vc) {
     } else {
       // F only where it is used: at the largest amplitude it reports an overflow of its own, which the
       // half-period form above does not inherit.
-      head = wt.alpha * (Nm1 * PiN) + wt.beta * ellint_1<Policy>(phi, k);
+      head = wt.alpha * (Nm1 * PiN) + wt.beta * (fp.valid ? fp.F : ellint_1<Policy>(phi, k));
     }
     return head + std::sqrt(wt.alpha / (1 + wt.w)) * std::atan(T(0.5) * p2 * sin2phi / delta);
   }
@@ -282,7 +301,14 @@ T ellint_3(T v, T phi, T k, T vc) {
     const T rf = ellint_rf<Policy>(x, y, T(1));
     const T rj = ellint_rj<Policy>(x, y, T(1), p);
     result = r.s * sinp * (rf + vt * rj / 3);
-    if (r.m > 0 && vc > 0) result = result + r.m * ellint_3<Policy>(v, k, vc);
+    T K = std::numeric_limits<T>::quiet_NaN();
+    if (r.m > 0 && vc > 0) result = result + r.m * ellint_3<Policy>(v, k, vc, f ? &K : nullptr);
+    if (f) {
+      T F = r.s * sinp * rf;
+      if (r.m != 0) F = F + r.m * K;
+      f->F = phi < 0 ? -F : F;
+      f->valid = phi != 0 && !std::isnan(rf) && (r.m == 0 || !std::isnan(K));  // ellint_1 keeps the sign of a zero amplitude
+    }
   }
   return phi < 0 ? -result : result;
 }

@@ -19,8 +19,9 @@
 
 namespace zarvo::math {
 
+// Inlined into the duplication loop of RJ, its only caller on the value path, which calls it once per step.
 template <class Policy, class T>
-T ellint_rc(T x, T y) {
+[[gnu::always_inline]] inline T ellint_rc(T x, T y) {
   constexpr const char* function = "zarvo::math::ellint_rc<%1%>(%1%,%1%)";
   if (x < 0) return Policy::domain_error(function, "domain error, x must be non-negative, but got %1%", x);
   if (y == 0) return Policy::domain_error(function, "domain error, y can not be zero", y);
@@ -63,7 +64,7 @@ T ellint_rc(T x, T y) {
 
 // RC followed by the range check of its result (ERANGE for an infinite or subnormal value).
 template <class Policy, class T>
-T ellint_rc_checked(T x, T y) {
+[[gnu::always_inline]] inline T ellint_rc_checked(T x, T y) {
   return checked_narrowing<Policy>(ellint_rc<Policy>(x, y), "zarvo::math::ellint_rc<%1%>(%1%,%1%)");
 }
 

@@ -73,24 +73,9 @@ T double_factorial_times(std::int64_t m, T s, std::int64_t& exponent) {
   return r * fs;
 }
 
-// b^y for 0 <= b <= 1 and y >= 0 a whole or half number below 2^32, returned as r * 2^exponent. Where the
-// power is sure to be a normal number it is std::pow's value with exponent 0, bit for bit. Below the
-// normal range (where std::pow would lose the low bits of a subnormal value, or return 0, and may report
-// its underflow) the exponent is taken apart: b = f 2^eb with 1/2 <= f < 1 gives
-// b^y = f^y 2^(eb y), eb y a whole or half number (the half a factor sqrt 2), and f^y is formed in chunks
-// f^c that stay above 2^-1000, each product brought back to [1/2, 1).
+// power_parts (below) where the power may lie below the normal range.
 template <class T>
-T power_parts(T b, T y, std::int64_t& exponent) {
-  exponent = 0;
-  if (!(b > 0) || !(b < 1) || y == 0) return std::pow(b, y);
-  // 2^k <= b: b^y >= 2^(k y), normal when k y >= -1021. k is read from the exponent field (-1023 for a
-  // subnormal b, where the test then only passes y = 1/2, whose power is normal).
-  if constexpr (std::numeric_limits<T>::is_iec559 && std::numeric_limits<T>::digits == 53) {
-    const int k = int(std::bit_cast<std::uint64_t>(b) >> 52) - 1023;
-    if (T(k) * y >= -1021) return std::pow(b, y);
-  } else {
-    if (T(std::ilogb(b)) * y >= -1021) return std::pow(b, y);
-  }
+T power_parts_below_range(T b, T y, std::int64_t& exponent) {
   int eb = 0;
   const T f = std::frexp(b, &eb);
   const T t = T(eb) * y;  // exact: |eb| <= 1074 and 2y is a whole number below 2^33
@@ -130,6 +115,29 @@ T power_parts(T b, T y, std::int64_t& exponent) {
   }
   exponent = e;
   return r;
+}
+
+// b^y for 0 <= b <= 1 and y >= 0 a whole or half number below 2^32, returned as r * 2^exponent. Where the
+// power is sure to be a normal number it is std::pow's value with exponent 0, bit for bit. Below the
+// normal range (where std::pow would lose the low bits of a subnormal value, or return 0, and may report
+// its underflow) the exponent is taken apart: b = f 2^eb with 1/2 <= f < 1 gives
+// b^y = f^y 2^(eb y), eb y a whole or half number (the half a factor sqrt 2), and f^y is formed in chunks
+// f^c that stay above 2^-1000, each product brought back to [1/2, 1).
+// The common case, a normal power, is tested here inline; std::pow(b, 1) is b itself (an exact power is
+// returned exactly), so that case needs no call.
+template <class T>
+inline T power_parts(T b, T y, std::int64_t& exponent) {
+  exponent = 0;
+  if (!(b > 0) || !(b < 1) || y == 0) return std::pow(b, y);
+  // 2^k <= b: b^y >= 2^(k y), normal when k y >= -1021. k is read from the exponent field (-1023 for a
+  // subnormal b, where the test then only passes y = 1/2, whose power is normal).
+  if constexpr (std::numeric_limits<T>::is_iec559 && std::numeric_limits<T>::digits == 53) {
+    const int k = int(std::bit_cast<std::uint64_t>(b) >> 52) - 1023;
+    if (T(k) * y >= -1021) return y == 1 ? b : std::pow(b, y);
+  } else {
+    if (T(std::ilogb(b)) * y >= -1021) return y == 1 ? b : std::pow(b, y);
+  }
+  return power_parts_below_range(b, y, exponent);
 }
 
 // (2m - 1)!! = r * 2^exponent for m > 150, the running product kept below 2^993 by exact powers of two.
