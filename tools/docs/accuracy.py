@@ -47,6 +47,7 @@ LABELS = {"zarvo": "zarvo", "std": "libstdc++", "gsl": "GSL"}
 SKIP_TEXT = {
     "domain": "outside the peer's domain",
     "wide": "degree or order above 2^31 - 1",
+    "slow": "Bessel order above 1e6 (the peer runs that many steps)",
     "int": "argument beyond int",
     "overflow": "GSL overflow status",
     "underflow": "GSL underflow status",

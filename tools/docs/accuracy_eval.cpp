@@ -13,6 +13,8 @@
 //   skip:wide       a degree or order above 2^31 - 1: the library hands such values over to int by its
 //                   documented convention, so the peer's value of the mathematical function is not
 //                   comparable (and std:: would loop over billions of terms)
+//   skip:slow       a Bessel order above 1e6: both peers run recurrences or series of about that many
+//                   steps (seconds per call at 1e9), so the huge-order rows are left to the library
 //   skip:throw      the call raised another exception
 //   skip:none       the peer has no counterpart of the function
 //
@@ -64,6 +66,12 @@ struct outcome {
 };
 
 outcome skipped(const char* why) { return {0, why}; }
+
+// The peers' cost grows with the Bessel order (see skip:slow).
+bool huge_bessel_order(std::string_view name, const args_t& a) {
+  const bool bessel = name.starts_with("cyl_") || name.starts_with("sph_bessel") || name.starts_with("sph_neumann");
+  return bessel && !a.empty() && std::fabs(a[0]) > 1e6;
+}
 
 bool is_degree(double a) { return a >= 0 && a <= 4294967295.0 && a == std::floor(a); }
 
@@ -134,6 +142,7 @@ outcome call_std(std::string_view name, args_t a) {
   if (name == "comp_ellint_1") return guarded([&] { return std::comp_ellint_1(a[0]); });
   if (name == "comp_ellint_2") return guarded([&] { return std::comp_ellint_2(a[0]); });
   if (name == "comp_ellint_3") return guarded([&] { return std::comp_ellint_3(a[0], a[1]); });
+  if (huge_bessel_order(name, a)) return skipped("slow");
   if (name == "cyl_bessel_i") return guarded([&] { return std::cyl_bessel_i(a[0], a[1]); });
   if (name == "cyl_bessel_j") return guarded([&] { return std::cyl_bessel_j(a[0], a[1]); });
   if (name == "cyl_bessel_k") return guarded([&] { return std::cyl_bessel_k(a[0], a[1]); });
@@ -246,6 +255,7 @@ outcome call_gsl(std::string_view name, args_t a) {
     return gsl_call([&](gsl_sf_result* r) { return gsl_sf_legendre_sphPlm_e(n(0), n(1), std::cos(a[2]), r); },
                     sign);
   }
+  if (huge_bessel_order(name, a)) return skipped("slow");
   if (name == "cyl_bessel_j") {
     if (integer_order(a[0])) return gsl_call([&](gsl_sf_result* r) { return gsl_sf_bessel_Jn_e(int(a[0]), a[1], r); });
     return gsl_call([&](gsl_sf_result* r) { return gsl_sf_bessel_Jnu_e(a[0], a[1], r); });
