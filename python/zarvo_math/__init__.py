@@ -215,8 +215,8 @@ def _is_iterable(value):
     return True
 
 
-def _call_one(spec, args):
-    name, params, cfunc, guard = spec
+def _call_one(entry, args):
+    name, params, cfunc, guard = entry
     converted = [_CONVERT[t](a, p, name) for a, (p, t) in zip(args, params)]
     if name in _NAN_ORDER and math.isnan(converted[0]):
         return math.nan
@@ -237,18 +237,18 @@ def _call_one(spec, args):
     return result
 
 
-def _apply(spec, args):
+def _apply(entry, args):
     if not any(_is_iterable(a) for a in args):
-        return _call_one(spec, args)
+        return _call_one(entry, args)
     columns = [list(a) if _is_iterable(a) else None for a in args]
     lengths = {len(c) for c in columns if c is not None}
     if len(lengths) > 1:
-        raise ValueError(f"{spec[0]}(): the iterable arguments differ in length {sorted(lengths)}")
+        raise ValueError(f"{entry[0]}(): the iterable arguments differ in length {sorted(lengths)}")
     count = lengths.pop()
     rows = zip(*[c if c is not None else [a] * count for a, c in zip(args, columns)])
     results = []
     for row in rows:  # a plain loop: _call_one's warning depth is the same as for a single value
-        results.append(_call_one(spec, row))
+        results.append(_call_one(entry, row))
     return results
 
 
@@ -257,13 +257,13 @@ def _make(name, params, computes, domain, guard):
     if cfunc is not None:
         cfunc.argtypes = [_CTYPES[t] for _, t in params]
         cfunc.restype = ctypes.c_double
-    spec = (name, params, cfunc, guard)
+    entry = (name, params, cfunc, guard)
     signature = inspect.Signature(
         [inspect.Parameter(p, inspect.Parameter.POSITIONAL_OR_KEYWORD) for p, _ in params])
 
     def function(*args, **kwargs):
         bound = signature.bind(*args, **kwargs)
-        return _apply(spec, bound.args)
+        return _apply(entry, bound.args)
 
     types = "; ".join(f"{p}: {'integer in 0..4294967295' if t == _UNSIGNED else 'float'}" for p, t in params)
     function.__name__ = function.__qualname__ = name

@@ -57,16 +57,20 @@ inline bool is_odd_integer(T v) {
   return std::isfinite(v) && std::fmod(v, T(2)) != 0;
 }
 
+// The overflow report for an infinite value, keeping its sign.
+template <class Policy, class T>
+inline T signed_overflow(T value, const char* function) {
+  const T r = Policy::template overflow_error<T>(function, nullptr);
+  return value < 0 ? -r : r;
+}
+
 // A result of the huge-order methods: a value without a limit (Y at order -inf) is EDOM and NaN,
 // infinities ERANGE, zeros an underflow.
 template <class Policy, class T>
 inline T huge_order_result(T value, bool known, const char* function, T v) {
   if (!known)
     return Policy::domain_error(function, "Got order %1%: Y_v(x) has no limit there.", v);
-  if (std::isinf(value)) {
-    const T r = Policy::template overflow_error<T>(function, nullptr);
-    return value < 0 ? -r : r;
-  }
+  if (std::isinf(value)) return signed_overflow<Policy>(value, function);
   if (value == 0) return Policy::template underflow_error<T>(function, nullptr);
   return value;
 }
@@ -179,10 +183,7 @@ T cyl_y_int(int n, T x) {
   T prev = cyl_y0<Policy>(x);
   detail::bessel_forward_recurrence(T(0), x, unsigned(n - 1), prev, cur);
   const T r = factor * cur;
-  if (std::isinf(r)) {
-    const T o = Policy::template overflow_error<T>(function, nullptr);
-    return r < 0 ? -o : o;
-  }
+  if (std::isinf(r)) return detail::signed_overflow<Policy>(r, function);
   return r;
 }
 
@@ -198,10 +199,7 @@ T cyl_y_real(T v, T x) {
   }
   const T y = jy_general<Policy>(v, x, want_y).y;
   if (std::isnan(y)) return -Policy::template overflow_error<T>(function, nullptr);
-  if (std::isinf(y)) {
-    const T o = Policy::template overflow_error<T>(function, nullptr);
-    return y < 0 ? -o : o;
-  }
+  if (std::isinf(y)) return detail::signed_overflow<Policy>(y, function);
   return y;
 }
 

@@ -143,26 +143,39 @@ inline scaled_value<T> series_first_term(T v, T x, T d) {
   return series_first_term_scaled<Policy>(v, x, d);
 }
 
-}  // namespace detail
-
-template <class Policy, class T>
-T j_power_series(T v, T x) {
+// The ascending series sum_k (-x^2/4)^k (x/2)^v / (k! Gamma(v + d + k)) for d = 1 (J_v) or d = 3/2 (the
+// spherical series), as its sum times 2^exponent: term k is term k-1 times -(x/2)^2 / (k (k + v + d - 1)),
+// the denominator formed as k + v for d = 1 and (k + v) + 1/2 for d = 3/2. An exhausted budget is an
+// evaluation error reported under the caller's literal.
+template <class Policy, bool half_integral_shift, class T>
+inline scaled_value<T> ascending_series(T v, T x, const char* function) {
   constexpr T eps = std::numeric_limits<T>::epsilon();
-  const detail::scaled_value<T> first = detail::series_first_term<Policy>(v, x, T(1));
-  if (first.mantissa == 0) return T(0);
+  const scaled_value<T> first = series_first_term<Policy>(v, x, half_integral_shift ? T(1.5) : T(1));
+  if (first.mantissa == 0) return {T(0), 0};
   const T mult = -((x / 2) * (x / 2));
   T term = first.mantissa;
   std::uint64_t k = 0;
   auto next = [&] {
     ++k;
-    term *= mult / (T(k) * (T(k) + v));
+    if constexpr (half_integral_shift)
+      term *= mult / (T(k) * (T(k) + v + T(0.5)));
+    else
+      term *= mult / (T(k) * (T(k) + v));
     return term;
   };
   std::uint64_t budget = iteration_limit;
   T sum = series_sum(next, eps, budget, first.mantissa);
   if (budget >= iteration_limit)
-    sum = Policy::evaluation_error(detail::j_power_series_literal, "Series evaluation exceeded %1% iterations.", sum);
-  return first.exponent == 0 ? sum : detail::scaled_to_value(sum, first.exponent);
+    sum = Policy::evaluation_error(function, "Series evaluation exceeded %1% iterations.", sum);
+  return {sum, first.exponent};
+}
+
+}  // namespace detail
+
+template <class Policy, class T>
+T j_power_series(T v, T x) {
+  const detail::scaled_value<T> r = detail::ascending_series<Policy, false>(v, x, detail::j_power_series_literal);
+  return r.exponent == 0 ? r.mantissa : detail::scaled_to_value(r.mantissa, r.exponent);
 }
 
 }  // namespace zarvo::math

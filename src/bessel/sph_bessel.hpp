@@ -64,24 +64,9 @@ T sin_over_x(T x) {
 
 template <class Policy, class T>
 T sph_j_power_series(unsigned n, T x) {
-  constexpr T eps = std::numeric_limits<T>::epsilon();
-  const T v = T(n);
-  const detail::scaled_value<T> first = detail::series_first_term<Policy>(v, x, T(1.5));
-  if (first.mantissa == 0) return T(0);
-  const T mult = -((x / 2) * (x / 2));
-  T term = first.mantissa;
-  std::uint64_t k = 0;
-  auto next = [&] {
-    ++k;
-    term *= mult / (T(k) * (T(k) + v + T(0.5)));
-    return term;
-  };
-  std::uint64_t budget = iteration_limit;
-  T sum = series_sum(next, eps, budget, first.mantissa);
-  if (budget >= iteration_limit)
-    sum = Policy::evaluation_error(detail::sph_bessel_literal, "Series evaluation exceeded %1% iterations.", sum);
-  sum *= std::sqrt(T(0.7853981633974483));
-  return first.exponent == 0 ? sum : detail::scaled_to_value(sum, first.exponent);
+  const detail::scaled_value<T> r = detail::ascending_series<Policy, true>(T(n), x, detail::sph_bessel_literal);
+  const T sum = r.mantissa * std::sqrt(T(0.7853981633974483));
+  return r.exponent == 0 ? sum : detail::scaled_to_value(sum, r.exponent);
 }
 
 template <class Policy, class T>

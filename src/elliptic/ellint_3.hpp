@@ -108,6 +108,33 @@ struct weights {
   T w;
 };
 
+// The part of Pi(v, phi, k) over the reduced amplitude of a (|phi| <= 1/epsilon), with vc = 1 - v:
+//   sum = s sin(rphi) (RF(x, y, 1) + v t RJ(x, y, 1, 1 - v t)/3),  x = cos^2, t = sin^2 of rphi,
+// 1 - v t taken as x + vc t once v t >= 0.5 to keep its low bits. rf and sinp are kept for the callers
+// that also need F(phi, k) = s sin(rphi) RF + m K(k).
+template <class T>
+struct reduced_third_kind {
+  reduced_amplitude<T> r;
+  T sinp;
+  T rf;
+  T sum;
+};
+
+template <class Policy, class T>
+inline reduced_third_kind<T> reduced_part(T a, T k, T v, T vc) {
+  const auto r = reduce_amplitude(a);
+  const T sinp = std::sin(r.rphi);
+  const T cosp = std::cos(r.rphi);
+  const T x = cosp * cosp;
+  const T t = sinp * sinp;
+  const T y = one_minus_k2_sin2(k, sinp, cosp);
+  const T vt = v * t;
+  const T p = vt < T(0.5) ? 1 - vt : x + vc * t;
+  const T rf = ellint_rf<Policy>(x, y, T(1));
+  const T rj = ellint_rj<Policy>(x, y, T(1), p);
+  return {r, sinp, rf, r.s * sinp * (rf + vt * rj / 3)};
+}
+
 template <class T>
 inline weights<T> transformation_weights(T v, T k2) {
   const T w = -v;
@@ -227,18 +254,9 @@ T ellint_3(T v, T phi, T k, T vc, detail::first_kind_pieces<T>* f = nullptr) {
       if (a > 1 / std::numeric_limits<T>::epsilon()) {
         head = detail::half_periods_times(a, nm1_pin);
       } else {
-        const auto r = detail::reduce_amplitude(a);
-        const T sinp = std::sin(r.rphi);
-        const T cosp = std::cos(r.rphi);
-        const T x = cosp * cosp;
-        const T t = sinp * sinp;
-        const T y = detail::one_minus_k2_sin2(k, sinp, cosp);
-        const T Nt = N * t;
-        const T p = Nt < T(0.5) ? 1 - Nt : x + Nm1 * t;
-        const T rf = ellint_rf<Policy>(x, y, T(1));
-        const T rj = ellint_rj<Policy>(x, y, T(1), p);
-        head = Nm1 * (r.s * sinp * (rf + Nt * rj / 3));
-        if (r.m > 0) head = head + r.m * nm1_pin;
+        const auto part = detail::reduced_part<Policy>(a, k, N, Nm1);
+        head = Nm1 * part.sum;
+        if (part.r.m > 0) head = head + part.r.m * nm1_pin;
       }
       if (phi < 0) head = -head;
       const T F = ellint_1<Policy>(phi, k);
@@ -290,24 +308,16 @@ T ellint_3(T v, T phi, T k, T vc, detail::first_kind_pieces<T>* f = nullptr) {
     if (v > 1) return Policy::domain_error(function, "Got v = %1%, but this is only supported for 0 <= phi <= pi/2", v);
     result = detail::half_periods_times(a, ellint_3<Policy>(v, k, vc));
   } else {
-    const auto r = detail::reduce_amplitude(a);
-    const T sinp = std::sin(r.rphi);
-    const T cosp = std::cos(r.rphi);
-    const T x = cosp * cosp;
-    const T t = sinp * sinp;
-    const T y = detail::one_minus_k2_sin2(k, sinp, cosp);
-    const T vt = v * t;
-    const T p = vt < T(0.5) ? 1 - vt : x + vc * t;
-    const T rf = ellint_rf<Policy>(x, y, T(1));
-    const T rj = ellint_rj<Policy>(x, y, T(1), p);
-    result = r.s * sinp * (rf + vt * rj / 3);
+    const auto part = detail::reduced_part<Policy>(a, k, v, vc);
+    const auto& r = part.r;
+    result = part.sum;
     T K = std::numeric_limits<T>::quiet_NaN();
     if (r.m > 0 && vc > 0) result = result + r.m * ellint_3<Policy>(v, k, vc, f ? &K : nullptr);
     if (f) {
-      T F = r.s * sinp * rf;
+      T F = r.s * part.sinp * part.rf;
       if (r.m != 0) F = F + r.m * K;
       f->F = phi < 0 ? -F : F;
-      f->valid = phi != 0 && !std::isnan(rf) && (r.m == 0 || !std::isnan(K));  // ellint_1 keeps the sign of a zero amplitude
+      f->valid = phi != 0 && !std::isnan(part.rf) && (r.m == 0 || !std::isnan(K));  // ellint_1 keeps the sign of a zero amplitude
     }
   }
   return phi < 0 ? -result : result;
