@@ -103,41 +103,16 @@ std::string typed_parameters(double (*)(A...), const char* params, std::index_se
   return out;
 }
 
-// What each function computes and where it is defined, for --list. Every export must have a line here
-// (checked at compile time below).
+// What each function computes and where it is defined, for --list, from the table beside the export
+// list. Every export must have a line there (checked at compile time below).
 struct description {
   std::string_view name, computes, domain;
 };
+#define ZARVO_DESCRIPTION(name, computes, domain) {#name, computes, domain},
 constexpr description descriptions[] = {
-    {"assoc_laguerre", "associated Laguerre polynomial L_n^m(x)", "every x"},
-    {"assoc_legendre", "associated Legendre function P_l^m(x), without the Condon-Shortley phase (-1)^m",
-     "-1 <= x <= 1; l, m above 2147483647 are read as negative ints"},
-    {"beta", "beta function B(x, y)", "x > 0, y > 0"},
-    {"comp_ellint_1", "complete elliptic integral of the first kind K(k)", "|k| <= 1 (infinite at |k| = 1)"},
-    {"comp_ellint_2", "complete elliptic integral of the second kind E(k)", "|k| <= 1"},
-    {"comp_ellint_3", "complete elliptic integral of the third kind Pi(nu, k)", "|k| < 1, nu < 1"},
-    {"cyl_bessel_i", "modified Bessel function of the first kind I_nu(x)",
-     "x >= 0, or x < 0 with an integral nu; |nu| < 4294967296 (larger orders may throw)"},
-    {"cyl_bessel_j", "Bessel function of the first kind J_nu(x)",
-     "x >= 0, or x < 0 with an integral nu; nu >= 0 at x = 0"},
-    {"cyl_bessel_k", "modified Bessel function of the second kind K_nu(x)",
-     "x > 0 (infinite at x = 0 for an integral nu); finite nu, |nu| < 2147483648 when integral, "
-     "|nu| < 4294967296 otherwise (beyond, it throws)"},
-    {"cyl_neumann", "Bessel function of the second kind Y_nu(x)", "x > 0 (-inf at nu = 0, x = 0)"},
-    {"ellint_1", "incomplete elliptic integral of the first kind F(phi, k)", "|k| <= 1, every phi"},
-    {"ellint_2", "incomplete elliptic integral of the second kind E(phi, k)", "|k| <= 1, every phi"},
-    {"ellint_3", "incomplete elliptic integral of the third kind Pi(nu, phi, k)", "|k| <= 1, nu sin^2(phi) <= 1"},
-    {"expint", "exponential integral Ei(x)", "x != 0 (-inf at x = 0)"},
-    {"hermite", "Hermite polynomial H_n(x) (physicists')", "every x"},
-    {"laguerre", "Laguerre polynomial L_n(x)", "every x"},
-    {"legendre", "Legendre polynomial P_l(x)", "-1 <= x <= 1; l above 2147483647 is read as a negative int"},
-    {"riemann_zeta", "Riemann zeta function zeta(x)",
-     "x != 1; below -4294967296 only even integers (others throw)"},
-    {"sph_bessel", "spherical Bessel function of the first kind j_n(x)", "x >= 0"},
-    {"sph_legendre", "spherical associated Legendre function Y_l^m(theta, 0)",
-     "every theta; l, m above 2147483647 are read as negative ints"},
-    {"sph_neumann", "spherical Bessel function of the second kind y_n(x)", "x > 0 (-inf at x = 0)"},
+#include "descriptions.def"
 };
+#undef ZARVO_DESCRIPTION
 
 constexpr const description* find_description(std::string_view name) {
   for (const description& d : descriptions)
