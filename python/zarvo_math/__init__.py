@@ -46,8 +46,9 @@ nu of magnitude 4294967296 or more; cyl_bessel_i(nu, x) for nu of magnitude 4294
 library.
 
 The shared library is found, in this order, at
-  1. the path in the environment variable ZARVO_MATH_LIBRARY (the library file itself; then the
-     kernels are looked for in ZARVO_MATH_KERNELS or beside it);
+  1. the path in the environment variable ZARVO_MATH_LIBRARY (the library file itself; the kernels
+     are then looked for in ZARVO_MATH_KERNELS, beside the library and in the places below;
+     ZARVO_MATH_KERNELS=none does without them);
   2. a copy in this package's directory (what ``pip install`` puts there);
   3. the library directory of the prefix this package was installed into by ``cmake --install``;
   4. the build tree of a source checkout (build/ at the top of the repository);
@@ -113,6 +114,8 @@ def _library_candidates():
 
 def _kernel_candidates(library):
     env = os.environ.get("ZARVO_MATH_KERNELS")
+    if env == "none":
+        return []
     if env:
         return [env]
     found = [_HERE / _KERNELS_NAME, Path(library).parent / _KERNELS_NAME,
@@ -127,7 +130,8 @@ def _load():
         try:
             return ctypes.CDLL(path, use_errno=True), path
         except OSError as e:
-            errors.append(f"  {path}: {e}")
+            where = " (the dynamic linker's search path)" if path == _SONAME else ""
+            errors.append(f"  {path}{where}: {e}")
     if explicit:
         hint = "ZARVO_MATH_LIBRARY names a file that cannot be loaded; correct or unset it."
     else:

@@ -1,12 +1,16 @@
-"""The Python module against the shared library: argument order and types, the errno convention, the
-argument checks that keep C++ exceptions out of Python, and element-wise calls.
+"""The Python module against the shared library: argument order and types, the interface texts, the
+errno convention and its context-local error state, the argument checks that keep C++ exceptions out
+of Python, element-wise calls over iterables, and loading.
 
 Run with the package on PYTHONPATH (CTest sets it, and ZARVO_MATH_LIBRARY to the built library). A case
 of a function that the loaded library does not export is skipped, and unittest -v prints the skip.
 """
 
+import asyncio
 import inspect
+import itertools
 import math
+import threading
 import os
 import re
 import subprocess
@@ -36,6 +40,13 @@ def exports():
         names = [p.strip() for p in m.group(3).split(",")]
         found.append((m.group(1), list(zip(names, types))))
     return found
+
+
+def descriptions():
+    """{name: (computes, domain)} from src/tr1/descriptions.def."""
+    text = (SOURCE_DIR / "src" / "tr1" / "descriptions.def").read_text()
+    return {m[0]: (m[1], m[2])
+            for m in re.findall(r'^ZARVO_DESCRIPTION\((\w+), "([^"]*)", "([^"]*)"\)', text, re.M)}
 
 
 def require(test, name):
@@ -88,6 +99,23 @@ class Interface(unittest.TestCase):
                         with self.assertRaises(TypeError, msg=p):
                             f(*args)
         self.assertEqual({n for n in TWENTY_ONE if callable(getattr(zm, n, None))}, TWENTY_ONE)
+
+    def test_one_description_per_export_reaches_the_docstring_and_the_cli(self):
+        texts = descriptions()
+        self.assertEqual([name for name, _ in exports()], list(texts))
+        for name, (computes, domain) in texts.items():
+            with self.subTest(name=name):
+                doc = getattr(zm, name).__doc__
+                self.assertTrue(doc.lower().startswith(computes.lower()), doc)
+                self.assertIn(f"Domain: {domain}", doc)
+        cli = os.environ.get("ZARVO_CLI")
+        if not cli:
+            self.skipTest("the CLI is not built (ZARVO_CLI unset)")
+        listing = subprocess.run([cli, "--list"], capture_output=True, text=True, check=True).stdout
+        for name, (computes, domain) in texts.items():
+            with self.subTest(cli=name):
+                self.assertRegex(listing, rf"\n{name}\([^)]*\)\n    {re.escape(computes)}\n    domain: "
+                                          rf"{re.escape(domain)}\n")
 
     def test_values(self):
         for name, args, expected in VALUES:
@@ -184,6 +212,124 @@ class ErrorConvention(unittest.TestCase):
                 self.assertTrue(math.isfinite(getattr(zm, name)(*args)))
 
 
+# One call per kind that sets it: (kind, function, arguments, the library's value check).
+EDOM_CALL = ("legendre", (2, 1.5), math.isnan)
+ERANGE_CALL = ("hermite", (3, -1e120), lambda v: v == -math.inf)
+
+
+class ErrorState(unittest.TestCase):
+    def call(self, case):
+        name, args, check = case
+        return getattr(zm, name)(*args), check
+
+    def test_each_action_of_each_kind(self):
+        for kind, case, error in [("domain", EDOM_CALL, ValueError), ("range", ERANGE_CALL, OverflowError)]:
+            with self.subTest(kind=kind, action="raise"), zm.errstate(**{kind: "raise"}):
+                with self.assertRaisesRegex(error, re.escape(case[0]) + r"\(.*(EDOM|ERANGE)"):
+                    self.call(case)
+            for action, warned in [("warn", 1), ("ignore", 0)]:
+                with self.subTest(kind=kind, action=action), zm.errstate(**{kind: action}):
+                    with warnings.catch_warnings(record=True) as caught:
+                        warnings.simplefilter("always")
+                        value, check = self.call(case)
+                    self.assertTrue(check(value), value)
+                    self.assertEqual([(w.category, w.filename) for w in caught],
+                                     [(RuntimeWarning, __file__)] * warned)
+
+    def test_nesting_restores_and_a_kind_not_given_is_kept(self):
+        self.assertEqual(zm.geterrstate(), {"domain": "raise", "range": "warn"})  # today's behaviour
+        with zm.errstate(domain="ignore", range="raise"):
+            with zm.errstate(range="ignore") as inner:
+                self.assertEqual(zm.geterrstate(), {"domain": "ignore", "range": "ignore"})
+                with inner:  # the same object entered again
+                    pass
+                self.assertEqual(zm.geterrstate(), {"domain": "ignore", "range": "ignore"})
+            self.assertEqual(zm.geterrstate(), {"domain": "ignore", "range": "raise"})
+            try:
+                with zm.errstate(domain="raise"):
+                    zm.legendre(2, 1.5)
+            except ValueError:
+                pass
+            self.assertTrue(math.isnan(zm.legendre(2, 1.5)))
+        self.assertEqual(zm.geterrstate(), {"domain": "raise", "range": "warn"})
+        for bad in [dict(domain="error"), dict(range=True), dict(range="Raise")]:
+            with self.subTest(bad=bad), self.assertRaises(ValueError):
+                zm.errstate(**bad)
+        with self.assertRaises(TypeError):
+            zm.errstate("ignore")
+
+    def test_sixteen_threads_each_with_its_own_state(self):
+        # Every thread sets its own pair of actions and makes calls that set EDOM and ERANGE with
+        # arguments of its own; the warnings of all threads land in one record, where each must be
+        # found exactly as often as its thread's actions say.
+        combos = list(itertools.product(["raise", "warn", "ignore"], repeat=2))
+        threads, rounds, failures = 16, 100, []
+        barrier = threading.Barrier(threads)
+
+        def worker(i):
+            domain, range_ = combos[i % len(combos)]
+            x = 2.0 + i / 64  # EDOM for legendre, and names the thread in the message
+            y = -1e120 * (i + 1)
+            try:
+                barrier.wait()
+                # A new thread starts from the default, whatever the main thread has set.
+                if zm.geterrstate() != {"domain": "raise", "range": "warn"}:
+                    failures.append((i, "start", zm.geterrstate()))
+                for r in range(rounds):
+                    with zm.errstate(domain=domain, range=range_):
+                        for name, args, action, error in [("legendre", (2, x), domain, ValueError),
+                                                          ("hermite", (3, y), range_, OverflowError)]:
+                            try:
+                                getattr(zm, name)(*args)
+                                raised = None
+                            except (ValueError, OverflowError) as e:
+                                raised = type(e)
+                            if raised is not (error if action == "raise" else None):
+                                failures.append((i, r, name, action, raised))
+                    if zm.geterrstate() != {"domain": "raise", "range": "warn"}:
+                        failures.append((i, r, "after", zm.geterrstate()))
+            except Exception as e:  # noqa: BLE001 - reported below with the thread's number
+                failures.append((i, repr(e)))
+
+        with warnings.catch_warnings(record=True) as caught, zm.errstate(domain="ignore"):
+            warnings.simplefilter("always")
+            pool = [threading.Thread(target=worker, args=(i,)) for i in range(threads)]
+            for t in pool:
+                t.start()
+            for t in pool:
+                t.join()
+        self.assertEqual(failures, [])
+        messages = [str(w.message) for w in caught]
+        for i in range(threads):
+            domain, range_ = combos[i % len(combos)]
+            with self.subTest(thread=i, domain=domain, range=range_):
+                x, y = 2.0 + i / 64, -1e120 * (i + 1)
+                self.assertEqual(sum(m.startswith(f"legendre(2, {x!r})") for m in messages),
+                                 rounds if domain == "warn" else 0)
+                self.assertEqual(sum(m.startswith(f"hermite(3, {y!r})") for m in messages),
+                                 rounds if range_ == "warn" else 0)
+
+    def test_asyncio_tasks_each_with_its_own_state(self):
+        async def task(action, seen):
+            with zm.errstate(domain=action):
+                for _ in range(5):
+                    await asyncio.sleep(0)  # let the other task run inside its own block
+                    try:
+                        seen.append(zm.legendre(2, 1.5))
+                    except ValueError:
+                        seen.append("raised")
+
+        async def main():
+            raising, ignoring = [], []
+            await asyncio.gather(task("raise", raising), task("ignore", ignoring))
+            return raising, ignoring
+
+        raising, ignoring = asyncio.run(main())
+        self.assertEqual(raising, ["raised"] * 5)
+        self.assertEqual(len(ignoring), 5)
+        self.assertTrue(all(math.isnan(v) for v in ignoring))
+
+
 class ElementWise(unittest.TestCase):
     def test_iterables(self):
         self.assertEqual(zm.laguerre(2, [0.5, 1.0]), [0.125, -0.5])
@@ -198,6 +344,72 @@ class ElementWise(unittest.TestCase):
         with self.assertRaises(TypeError):
             zm.laguerre([1, 2.5], 0.5)
 
+    def test_the_first_failing_element_is_named_and_warn_counts(self):
+        with self.assertRaisesRegex(ValueError, r"^legendre: domain error \(EDOM\) at index 1: "
+                                                r"legendre\(2, 2\.0\) \(and 1 more of the 4 elements\)$"):
+            zm.legendre(2, [0.5, 2.0, 0.25, -3.0])
+        with warnings.catch_warnings(record=True) as caught, zm.errstate(domain="warn", range="warn"):
+            warnings.simplefilter("always")
+            got = zm.hermite([3, 3, 3, 1], [1.0, -1e120, 1e120, 1e-310])
+        self.assertEqual(got[:3], [-4.0, -math.inf, math.inf])
+        self.assertEqual(got[3], 2e-310)
+        self.assertEqual(len(caught), 1)
+        self.assertEqual(caught[0].filename, __file__)
+        self.assertEqual(str(caught[0].message), "hermite: result out of range (ERANGE) for 3 of the 4 elements, "
+                                                 "the first at index 1: hermite(3, -1e+120)")
+        # The element of a raising kind that comes first is named, whichever kind it is.
+        with zm.errstate(range="raise"), self.assertRaisesRegex(OverflowError, "at index 0: hermite"):
+            zm.hermite([3, 2], [-1e120, 0.5])
+        with zm.errstate(range="raise"), self.assertRaisesRegex(ValueError, "at index 1: legendre"):
+            zm.legendre(2, [0.5, 7.0])
+        # Arguments the library would throw on are refused, naming the element, whatever the state.
+        with zm.errstate(domain="ignore", range="ignore"):
+            with self.assertRaisesRegex(OverflowError, r"not supported by the library at index 2: "
+                                                       r"cyl_bessel_k\(inf, 1\.0\)"):
+                zm.cyl_bessel_k([1.0, math.nan, math.inf], 1.0)
+
+    def test_endless_and_overlong_iterables_are_refused(self):
+        saved = zm.ITERABLE_LIMIT
+        zm.ITERABLE_LIMIT = 1000
+        try:
+            with self.assertRaisesRegex(ValueError, "more than 1000 elements"):
+                zm.laguerre(2, itertools.count())
+            with self.assertRaisesRegex(ValueError, "more than 1000 elements"):
+                zm.laguerre(2, range(10 ** 18))  # sized: refused before it is read
+            self.assertEqual(len(zm.laguerre(2, (0.5 for _ in range(1000)))), 1000)
+        finally:
+            zm.ITERABLE_LIMIT = saved
+
+    def test_complex_arguments_are_refused(self):
+        for args in [(1 + 2j, 1.0), (1 + 0j, 1.0), ([1.0, 1j], 1.0)]:
+            with self.subTest(args=args), self.assertRaisesRegex(TypeError, "real number, not complex"):
+                zm.beta(*args)
+
+    def test_an_overlong_integer_is_not_printed_in_full(self):
+        for value in [10 ** 5000, -(10 ** 400)]:  # str() of the first fails in Python >= 3.11
+            with self.subTest(bits=value.bit_length()):
+                with self.assertRaises(ValueError) as raised:
+                    zm.legendre(value, 0.5)
+                message = str(raised.exception)
+                self.assertLess(len(message), 120, message)
+                self.assertIn("an integer of about", message)
+                with self.assertRaises(ValueError):
+                    zm.legendre([1, value], 0.5)
+
+
+class WithoutNumpy(unittest.TestCase):
+    def test_everything_but_arrays_works(self):
+        code = (
+            "import sys; sys.modules['numpy'] = None\n"  # makes `import numpy` fail
+            "import math, zarvo_math as zm\n"
+            "assert zm.laguerre(2, 0.5) == 0.125\n"
+            "assert zm.legendre(range(3), 0.5) == [1.0, 0.5, -0.125]\n"
+            "with zm.errstate(domain='ignore'):\n"
+            "    assert math.isnan(zm.legendre(2, [2.0])[0])\n"
+            "print('ok')\n")
+        run = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True)
+        self.assertEqual((run.returncode, run.stdout, run.stderr), (0, "ok\n", ""))
+
 
 class Loading(unittest.TestCase):
     def test_explicit_library_path_is_the_only_choice(self):
@@ -205,9 +417,28 @@ class Loading(unittest.TestCase):
         run = subprocess.run([sys.executable, "-c", "import zarvo_math"], env=env, capture_output=True,
                              text=True)
         self.assertNotEqual(run.returncode, 0)
-        self.assertIn("ImportError: zarvo_math: cannot load the shared library from ZARVO_MATH_LIBRARY",
-                      run.stderr)
+        self.assertIn("ImportError: zarvo_math: cannot load the shared library", run.stderr)
+        self.assertIn("ZARVO_MATH_LIBRARY names a file that cannot be loaded", run.stderr)
         self.assertIn("/nonexistent/libzarvo_math_tr1-mt.so", run.stderr)
+
+    def test_a_copied_package_without_a_library_says_what_to_do(self):
+        import shutil
+        import tempfile
+        with tempfile.TemporaryDirectory() as tmp:
+            shutil.copytree(Path(zm.__file__).parent, Path(tmp) / "zarvo_math",
+                            ignore=shutil.ignore_patterns("*.so*", "__pycache__"))
+            env = {k: v for k, v in os.environ.items()
+                   if k not in ("ZARVO_MATH_LIBRARY", "ZARVO_MATH_KERNELS", "LD_LIBRARY_PATH")}
+            env["PYTHONPATH"] = tmp
+            run = subprocess.run([sys.executable, "-c", "import zarvo_math"], env=env, capture_output=True,
+                                 text=True, cwd=tmp)
+        if run.returncode == 0:
+            self.skipTest("a libzarvo_math_tr1-mt.so.0 is installed on the system library path")
+        last = run.stderr.strip().splitlines()
+        self.assertIn("cannot load the shared library libzarvo_math_tr1-mt", run.stderr)
+        self.assertIn("libzarvo_math_tr1-mt.so.0 (the dynamic linker's search path)", run.stderr)
+        self.assertIn("pip install", last[-1])
+        self.assertNotIn("help(", run.stderr)
 
 
 if __name__ == "__main__":
