@@ -530,7 +530,8 @@ def _make(name, params, computes, domain):
 
     def function(*args, **kwargs):
         bound = signature.bind(*args, **kwargs)
-        if any(_is_iterable(a) for a in bound.args):
+        # A numpy array of any shape, 0-d included, takes the array path (whose result is an array).
+        if any(_is_iterable(a) or (_np is not None and isinstance(a, _np.ndarray)) for a in bound.args):
             return _elementwise(entry, bound.args)
         return _scalar(entry, bound.args)
 

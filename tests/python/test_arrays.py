@@ -73,7 +73,7 @@ class Arrays(unittest.TestCase):
         self.assertTrue(same_bits(zm.cyl_bessel_j(2.5, np.array(x, dtype=object)), expected))
         self.assertEqual(zm.cyl_bessel_j(2.5, np.empty((0, 3))).shape, (0, 3))
         zero_d = zm.cyl_bessel_j(2.5, np.array(1.25))
-        self.assertEqual(np.shape(zero_d), ())
+        self.assertIsInstance(zero_d, np.float64)
         self.assertEqual(float(zero_d), zm.cyl_bessel_j(2.5, 1.25))
         big = np.zeros((1,) * 32)
         self.assertEqual(zm.laguerre(2, big).shape, big.shape)
@@ -83,6 +83,8 @@ class Arrays(unittest.TestCase):
             (TypeError, "must be an array of integers", ("legendre", (np.array([1.0, 2.0]), 0.5))),
             (TypeError, "must be real, not a complex array", ("beta", (np.array([1 + 1j]), 1.0))),
             (TypeError, "must be real, not a complex array", ("beta", (np.complex128(1.0), np.ones(2)))),
+            (TypeError, "must be real, not a complex array", ("beta", (np.array(1j), 1.0))),
+            (TypeError, "real number, not complex64", ("beta", (np.complex64(1.0), 1.0))),
             (TypeError, "must be an array of real numbers", ("beta", (np.array(["1"]), np.ones(1)))),
             (ValueError, r"l\[1, 0\] = -1 is outside", ("legendre", (np.array([[0], [-1]]), np.ones(2)))),
             (ValueError, r"n\[2\] = 4294967296 is outside",
