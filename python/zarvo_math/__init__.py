@@ -218,13 +218,17 @@ _CTYPES = {_UNSIGNED: ctypes.c_uint, _DOUBLE: ctypes.c_double}
 # The error state
 
 _ACTIONS = ("raise", "warn", "ignore")
-_DEFAULT_STATE = (("domain", "raise"), ("range", "warn"))
+# The state is (domain action, range action, the state it replaced): leaving a block restores the
+# state its entry replaced, so one errstate object may be entered in several threads or tasks at once,
+# or again inside its own block.
+_DEFAULT_STATE = ("raise", "warn", None)
 _state = contextvars.ContextVar("zarvo_math_errstate", default=_DEFAULT_STATE)
 
 
 def geterrstate():
     """The current error state of this thread or task: {'domain': action, 'range': action}."""
-    return dict(_state.get())
+    domain, range_, _ = _state.get()
+    return {"domain": domain, "range": range_}
 
 
 class errstate:
@@ -239,23 +243,20 @@ class errstate:
             if action is not None and action not in _ACTIONS:
                 raise ValueError(f"errstate: {kind} must be one of {', '.join(map(repr, _ACTIONS))}, "
                                  f"not {_short(action)}")
-        self._changes = {k: v for k, v in (("domain", domain), ("range", range)) if v is not None}
-        self._tokens = []
+        self._domain, self._range = domain, range
 
     def __enter__(self):
-        state = dict(_state.get())
-        state.update(self._changes)
-        self._tokens.append(_state.set((("domain", state["domain"]), ("range", state["range"]))))
+        current = _state.get()
+        _state.set((self._domain or current[0], self._range or current[1], current))
         return self
 
     def __exit__(self, *exc):
-        _state.reset(self._tokens.pop())
+        _state.set(_state.get()[2])
         return False
 
 
 def _actions():
-    state = _state.get()
-    return state[0][1], state[1][1]
+    return _state.get()[:2]
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -426,7 +427,7 @@ def _lists(entry, args):
         values.append([convert(v, p, name) for v in c] if c is not None else [convert(a, p, name)])
 
     def describe(i):
-        row = [v[i] if len(v) > 1 or c is not None else v[0] for v, c in zip(values, columns)]
+        row = [v[i] if c is not None else v[0] for v, c in zip(values, columns)]
         return f"index {i}: {name}({', '.join(repr(v) for v in row)})"
 
     kernel = getattr(_kernels, "zarvo_array_" + name, None) if _kernels is not None else None

@@ -261,8 +261,10 @@ class ErrorState(unittest.TestCase):
     def test_sixteen_threads_each_with_its_own_state(self):
         # Every thread sets its own pair of actions and makes calls that set EDOM and ERANGE with
         # arguments of its own; the warnings of all threads land in one record, where each must be
-        # found exactly as often as its thread's actions say.
+        # found exactly as often as its thread's actions say. Threads with the same pair enter the
+        # same errstate object.
         combos = list(itertools.product(["raise", "warn", "ignore"], repeat=2))
+        shared = {c: zm.errstate(domain=c[0], range=c[1]) for c in combos}
         threads, rounds, failures = 16, 100, []
         barrier = threading.Barrier(threads)
 
@@ -276,7 +278,7 @@ class ErrorState(unittest.TestCase):
                 if zm.geterrstate() != {"domain": "raise", "range": "warn"}:
                     failures.append((i, "start", zm.geterrstate()))
                 for r in range(rounds):
-                    with zm.errstate(domain=domain, range=range_):
+                    with shared[domain, range_]:
                         for name, args, action, error in [("legendre", (2, x), domain, ValueError),
                                                           ("hermite", (3, y), range_, OverflowError)]:
                             try:
