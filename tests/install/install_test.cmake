@@ -6,6 +6,7 @@
 #   pkg_config   compiles and runs the C and C++ consumers with the flags of pkg-config
 #   cli          runs the installed zarvo-tr1
 #   subproject   builds tests/install/subproject, which takes the source tree in with add_subdirectory
+#                and sets no build type (the library is compiled with the Release flags all the same)
 # Programs run with LD_LIBRARY_PATH unset: each finds the library through its own RUNPATH.
 cmake_minimum_required(VERSION 3.25)
 
@@ -117,19 +118,66 @@ elseif(STEP STREQUAL "cli")
   expect_match("${out}" "^zarvo-tr1 \\(zarvo math\\) ${MAJOR}\\.${MINOR}\\.${PATCH}\n$" "zarvo-tr1 --version")
 
 elseif(STEP STREQUAL "subproject")
+  # The parent sets no build type, as many do: the library must still be compiled with the Release
+  # flags, and the parent's own targets keep theirs. Other choices of the parent are checked from the
+  # compile commands alone (configured, not built): a build type of its own, or ZARVO_OPTIMIZE=OFF.
+  function(configure_parent build)
+    file(REMOVE_RECURSE ${build})
+    run(COMMAND ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/subproject -B ${build} -G ${GENERATOR}
+                -DZARVO_SOURCE_DIR=${SOURCE_DIR} -DCMAKE_EXPORT_COMPILE_COMMANDS=ON ${ARGN}
+                -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+                -DCMAKE_DISABLE_FIND_PACKAGE_GSL=ON
+                -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+                "-DCMAKE_C_FLAGS=${C_FLAGS}" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
+                "-DCMAKE_EXE_LINKER_FLAGS=${EXE_LINKER_FLAGS}"
+                "-DCMAKE_SHARED_LINKER_FLAGS=${SHARED_LINKER_FLAGS}")
+  endfunction()
+  # Fails unless every compile command of the library's sources has (want_library true) or lacks the
+  # Release flags, and the parent's consumer.c lacks them.
+  function(check_release_flags build want_library)
+    file(STRINGS ${build}/CMakeCache.txt line REGEX "^CMAKE_CXX_FLAGS_RELEASE:")
+    string(REGEX REPLACE "^[^=]*=" "" release "${line}")
+    if(release STREQUAL "")
+      message(FATAL_ERROR "${build}: CMAKE_CXX_FLAGS_RELEASE is empty")
+    endif()
+    file(READ ${build}/compile_commands.json commands)
+    string(JSON count LENGTH "${commands}")
+    math(EXPR last "${count} - 1")
+    set(library_sources 0)
+    foreach(i RANGE ${last})
+      string(JSON file GET "${commands}" ${i} file)
+      string(JSON command GET "${commands}" ${i} command)
+      string(FIND "${command}" " ${release} " at)
+      if(file MATCHES "/consumer\\.c$")
+        set(expect_flags FALSE)
+      elseif(file MATCHES "^${SOURCE_DIR}/src/")
+        set(expect_flags ${want_library})
+        math(EXPR library_sources "${library_sources} + 1")
+      else()
+        continue()
+      endif()
+      if(expect_flags AND at LESS 0)
+        message(FATAL_ERROR "${build}: ${file} is compiled without '${release}':\n${command}")
+      elseif(NOT expect_flags AND NOT at LESS 0)
+        message(FATAL_ERROR "${build}: ${file} is compiled with '${release}':\n${command}")
+      endif()
+    endforeach()
+    if(library_sources EQUAL 0)
+      message(FATAL_ERROR "${build}: no compile command of the library's sources")
+    endif()
+  endfunction()
+
   set(build ${WORK}/subproject)
-  file(REMOVE_RECURSE ${build})
-  run(COMMAND ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR}/subproject -B ${build} -G ${GENERATOR}
-              -DZARVO_SOURCE_DIR=${SOURCE_DIR} -DCMAKE_BUILD_TYPE=Release
-              -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
-              -DCMAKE_DISABLE_FIND_PACKAGE_GSL=ON
-              -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
-              "-DCMAKE_C_FLAGS=${C_FLAGS}" "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
-              "-DCMAKE_EXE_LINKER_FLAGS=${EXE_LINKER_FLAGS}"
-              "-DCMAKE_SHARED_LINKER_FLAGS=${SHARED_LINKER_FLAGS}")
+  configure_parent(${build})
+  check_release_flags(${build} TRUE)
   run(COMMAND ${CMAKE_COMMAND} --build ${build} --parallel 2)
   run(COMMAND ${build}/c_consumer OUTPUT out)
   expect_match("${out}" "^${version_line}laguerre\\(2, 0.5\\) = 0.125\n$" "subproject c_consumer")
+
+  configure_parent(${WORK}/subproject_debug -DCMAKE_BUILD_TYPE=Debug)
+  check_release_flags(${WORK}/subproject_debug FALSE)
+  configure_parent(${WORK}/subproject_unoptimised -DZARVO_OPTIMIZE=OFF)
+  check_release_flags(${WORK}/subproject_unoptimised FALSE)
 
 else()
   message(FATAL_ERROR "unknown STEP '${STEP}'")
