@@ -1,7 +1,7 @@
 # Steps of the install test, run with cmake -P -DSTEP=<step>:
 #   stage        cmake --install the build tree into WORK/stage, then move it to WORK/prefix (everything
 #                installed must find its parts relative to its own location); checks the SONAME, the
-#                version links and the CLI's RUNPATH
+#                version links and the CLI's RUNPATH, the manual page and the documentation
 #   find_package configures, builds and runs tests/install/consumer against WORK/prefix
 #   pkg_config   compiles and runs the C and C++ consumers with the flags of pkg-config
 #   cli          runs the installed zarvo-tr1
@@ -54,17 +54,34 @@ if(STEP STREQUAL "stage")
   file(RENAME ${WORK}/stage ${prefix})
   set(lib ${prefix}/${LIBDIR}/libzarvo_math_tr1-mt.so)
   set(cli "")
+  set(man "")
   if(WITH_CLI)
     set(cli ${prefix}/bin/zarvo-tr1)
+    set(man ${prefix}/share/man/man1/zarvo-tr1.1)
   endif()
-  foreach(f ${lib} ${lib}.${MAJOR} ${lib}.${MAJOR}.${MINOR}.${PATCH} ${cli}
+  set(doc ${prefix}/share/doc/zarvo_math)
+  foreach(f ${lib} ${lib}.${MAJOR} ${lib}.${MAJOR}.${MINOR}.${PATCH} ${cli} ${man}
             ${prefix}/include/zarvo/math/tr1.h ${prefix}/include/zarvo/math/version.h
             ${prefix}/include/zarvo/exception.hpp ${prefix}/${LIBDIR}/pkgconfig/zarvo_math.pc
             ${prefix}/${LIBDIR}/cmake/zarvo_math/zarvo_mathConfig.cmake
-            ${prefix}/${LIBDIR}/cmake/zarvo_math/zarvo_mathConfigVersion.cmake)
+            ${prefix}/${LIBDIR}/cmake/zarvo_math/zarvo_mathConfigVersion.cmake
+            ${doc}/README.md ${doc}/LICENSE ${doc}/CHANGELOG.md ${doc}/docs/accuracy.md
+            ${doc}/docs/performance.md)
     if(NOT EXISTS ${f})
       message(FATAL_ERROR "not installed: ${f}")
     endif()
+  endforeach()
+  # The installed README's links to the reports and the reports' links to their plots resolve.
+  foreach(page README.md docs/accuracy.md)
+    file(READ ${doc}/${page} text)
+    get_filename_component(page_dir ${doc}/${page} DIRECTORY)
+    string(REGEX MATCHALL "\\(([a-z_]+/)*[a-zA-Z_]+\\.(md|png)[)#]" links "${text}")
+    foreach(link IN LISTS links)
+      string(REGEX REPLACE "^\\(|[)#]$" "" target "${link}")
+      if(NOT EXISTS ${page_dir}/${target})
+        message(FATAL_ERROR "installed ${page} links to ${target}, which is not installed")
+      endif()
+    endforeach()
   endforeach()
   if(EXISTS ${prefix}/include/zarvo/math/config.hpp)
     message(FATAL_ERROR "the internal header zarvo/math/config.hpp was installed")
