@@ -1,8 +1,9 @@
 // zarvo-tr1: evaluate one of the library's functions from the command line.
 //
-//   zarvo-tr1 [--] FUNCTION [--] ARG...   prints the value with 17 significant digits (a NaN as "nan",
-//                                         whatever its sign); when the call set errno, "errno: EDOM" or
-//                                         "errno: ERANGE" goes to standard error.
+//   zarvo-tr1 [--] FUNCTION [--] ARG...   prints the value as printf's %.17g writes it (17 significant
+//                                         digits, trailing zeros dropped: enough to read back the same
+//                                         double; a NaN as "nan", whatever its sign); when the call set
+//                                         errno, "errno: EDOM" or "errno: ERANGE" goes to standard error.
 //   zarvo-tr1 --list | --help | -h | --version
 //
 // FUNCTION is the export's name with or without the zarvo_ prefix. Doubles accept decimal and hexadecimal
@@ -161,7 +162,9 @@ constexpr const char* usage_text =
     "usage: zarvo-tr1 [--] FUNCTION [--] ARG...\n"
     "       zarvo-tr1 --list | --help | -h | --version\n"
     "\n"
-    "Evaluates a function of zarvo math and prints its value with 17 significant digits (a NaN as nan).\n"
+    "Evaluates a function of zarvo math and prints its value as printf's %.17g writes it: rounded to\n"
+    "17 significant digits, trailing zeros dropped (0.125, 0.10000000000000001), so that the printed\n"
+    "text reads back as the same double; a NaN prints as nan.\n"
     "When the call sets errno, \"errno: EDOM\" or \"errno: ERANGE\" follows on standard error.\n"
     "\n"
     "  FUNCTION     the function's name, with or without the zarvo_ prefix (see --list)\n"

@@ -58,5 +58,11 @@ install(FILES ${PROJECT_BINARY_DIR}/zarvo_math.pc DESTINATION ${ZARVO_PKGCONFIG_
 
 if(TARGET zarvo-tr1)
   install(TARGETS zarvo-tr1 RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES docs/zarvo-tr1.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
-install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zarvo_math)
+
+# The documentation: README, licence and change log, and the accuracy and performance reports with
+# their plots, laid out as in the source tree so that the README's links to docs/ still resolve.
+install(FILES README.md LICENSE CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES docs/README.md docs/accuracy.md docs/performance.md DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(DIRECTORY docs/accuracy/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs/accuracy FILES_MATCHING PATTERN "*.png")

@@ -67,6 +67,9 @@ SKIP_TEXT = {
 NOT_OF_EXPORT = {}
 # The argument on the plots' horizontal axis: the last parameter unless named here.
 PLOT_AXIS = {"comp_ellint_3": "k"}
+# The parameter whose ranges get a panel each, for functions of several parameters: the first one off
+# the horizontal axis unless named here.
+PLOT_BAND = {"ellint_3": "nu"}
 
 
 def read_exports():
@@ -300,55 +303,56 @@ def nice_step(rough):
     return step
 
 
-def axis_transform(xs):
-    """A horizontal coordinate for arguments that may span hundreds of decades. Arguments more than
-    three decades beyond the 99th percentile of |x| are drawn at the edge of the axis. With t a tenth of
-    the lower quartile of the nonzero |x|, the rest is linear when it reaches at most 1000 t, else
-    log10(x) for positive arguments and sign(x) log10(1 + |x|/t) otherwise.
-    Returns the function, a note for the axis label and the ticks (positions, labels) or None."""
-    nonzero = sorted(abs(x) for x in xs if x != 0)
+def axis_kind(xs):
+    """How to draw the horizontal axis: "linear" where the domain is small (every |x| at most 10, or the
+    nonzero |x| spanning at most three decades), else "log": log10 |x|, with the sign of x shown apart
+    (open markers for x < 0) and x = 0 drawn at the left edge."""
+    nonzero = [abs(x) for x in xs if x != 0]
     if not nonzero:
-        return (lambda x: x), "", None
-    limit = 1e3 * percentile(nonzero, 0.99)
-    kept = [x for x in xs if abs(x) <= limit]
-    clipped = len(kept) < len(xs)
-    note = "; points beyond drawn at the edges" if clipped else ""
-    lo, hi = min(kept), max(kept)
+        return "linear"
+    top = max(nonzero)
+    if top <= 10 or top / min(nonzero) <= 1e3:
+        return "linear"
+    return "log"
 
-    def clip(f):
-        return lambda x: f(min(max(x, lo), hi))
 
-    t = percentile(nonzero, 0.25) / 10
-    top = max(abs(x) for x in kept)
-    if top / t <= 1e3:
-        return clip(lambda x: x), note, None
-    if lo > 0:
-        kmin, kmax = math.floor(math.log10(lo)), math.ceil(math.log10(hi))
-        step = nice_step((kmax - kmin) / 10)
-        ks = range(step * math.ceil(kmin / step), kmax + 1, step)
-        return clip(math.log10), " (log scale" + note + ")", ([float(k) for k in ks], [f"1e{k}" for k in ks])
+def bands(values, most=4):
+    """Splits the values of the banded parameter into at most `most` ranges of about as many points:
+    one per value where there are that few distinct values, else between quantiles. Returns a list of
+    (label text, predicate)."""
+    distinct = sorted(set(values))
+    if len(distinct) <= most:
+        return [(fmt_arg(v), (lambda v: lambda p: p == v)(v)) for v in distinct]
+    ordered = sorted(values)
+    edges = []
+    for k in range(1, most):
+        e = ordered[(k * len(ordered)) // most]
+        if (not edges or e > edges[-1]) and e > ordered[0]:
+            edges.append(e)
+    result = []
+    lows = [None] + edges
+    highs = edges + [None]
+    for lo, hi in zip(lows, highs):
+        inside = [v for v in values if (lo is None or v >= lo) and (hi is None or v < hi)]
+        if not inside:
+            continue
+        text = f"[{fmt_arg(min(inside))}, {fmt_arg(max(inside))}]"
+        result.append((text, (lambda lo, hi: lambda p: (lo is None or p >= lo) and (hi is None or p < hi))(lo, hi)))
+    return result
 
-    def f(x):
-        return math.copysign(math.log10(abs(x) + t) - math.log10(t), x)
 
-    kmin, kmax = math.ceil(math.log10(t)) + 1, math.ceil(math.log10(top))
-    step = nice_step((kmax - kmin) / 5)
-    ks = range(step * math.ceil(kmin / step), kmax + 1, step)
-    positions, labels = [0.0], ["0"]
-    for k in ks:
-        if 10.0 ** k <= -lo:
-            positions.insert(0, -f(10.0 ** k))
-            labels.insert(0, f"-1e{k}")
-        if 10.0 ** k <= hi:
-            positions.append(f(10.0 ** k))
-            labels.append(f"1e{k}")
-    return clip(f), f" (sign(x) log10(1 + |x|/{t:.3g}) scale{note})", (positions, labels)
+STYLES = {"zarvo": ("o", "tab:blue", 3.2, 3), "std": ("^", "tab:orange", 4.0, 2), "gsl": ("s", "tab:green", 3.4, 2)}
+# Peers first, zarvo last: our markers are drawn on top.
+DRAW_ORDER = ("std", "gsl", "zarvo")
 
 
 def plot(export, rows, path):
     params = export["params"]
     axis_name = PLOT_AXIS.get(export["name"], params[-1])
     axis = params.index(axis_name)
+    others = [i for i in range(len(params)) if i != axis]
+    band_index = params.index(PLOT_BAND[export["name"]]) if export["name"] in PLOT_BAND else (others[0] if others else None)
+    rows = [r for r in rows if math.isfinite(r["args"][axis])]
     finite_errors = [r["errors"][i] for r in rows for i in IMPLS
                      if not isinstance(r["errors"][i], str) and math.isfinite(r["errors"][i])]
     floor = 1e-3
@@ -356,42 +360,127 @@ def plot(export, rows, path):
     # results of the wrong class.
     top = max([1.0] + finite_errors)
     ceiling = min(1e16, 10.0 ** (math.ceil(math.log10(top)) + 1))
-    xs_all = [r["args"][axis] for r in rows if math.isfinite(r["args"][axis])]
-    transform, axis_note, ticks = axis_transform(xs_all)
-    fig, ax = plt.subplots(figsize=(8, 4.5), dpi=100)
-    styles = {"zarvo": ("o", "tab:blue", 3.0), "std": ("^", "tab:orange", 3.5), "gsl": ("s", "tab:green", 3.0)}
-    for impl in IMPLS:
-        xs, ys, xi = [], [], []
-        for r in rows:
-            e = r["errors"][impl]
-            x = r["args"][axis]
-            if isinstance(e, str) or not math.isfinite(x):
-                continue
-            if e >= ceiling:
-                xi.append(transform(x))
+    xs_all = [r["args"][axis] for r in rows]
+    kind = axis_kind(xs_all)
+    negative = kind == "log" and any(x < 0 for x in xs_all)
+    breaks = []
+    if kind == "log":
+        # log10 |x| on an axis with breaks: runs of more than ten empty decades between the arguments
+        # (tests often add a few subnormal or huge arguments to a bulk near 1) shrink to one decade, so
+        # the decades that hold points keep their room. x = 0 is drawn one decade left of the lowest.
+        decades = sorted({math.floor(math.log10(abs(x))) for x in xs_all if x != 0})
+        segments = [[decades[0], decades[0]]]
+        for d in decades[1:]:
+            if d - segments[-1][1] > 11:
+                segments.append([d, d])
             else:
-                xs.append(transform(x))
-                ys.append(max(e, floor))
-        marker, color, size = styles[impl]
-        ax.plot(xs, ys, marker, color=color, markersize=size, alpha=0.55, linestyle="none",
-                label=f"{LABELS[impl]} ({len(xs) + len(xi)} points)")
-        if xi:
-            ax.plot(xi, [ceiling] * len(xi), "x", color=color, markersize=6, linestyle="none")
-    ax.set_yscale("log")
-    ax.set_ylim(floor / 2, ceiling * 5)
-    if ticks:
-        ax.set_xticks(ticks[0])
-        ax.set_xticklabels(ticks[1], fontsize=7)
-    ax.axhline(ceiling, color="grey", linewidth=0.5, linestyle=":")
+                segments[-1][1] = d
+        offsets, at = [], 0.0
+        for a_, b_ in segments:
+            offsets.append(at)
+            at += (b_ + 1 - a_) + 1  # the segment's decades, then one decade of gap
+        zero_at = -1.0
+        lo_edge, hi_edge = zero_at - 0.5, at - 1 + 0.3
+
+        def decade_position(value):
+            for (a_, b_), off in zip(segments, offsets):
+                if value < b_ + 1 or (a_, b_) == tuple(segments[-1]):
+                    return off + min(max(value - a_, 0.0), b_ + 1 - a_)
+            return at
+
+        def position(x):
+            return zero_at if x == 0 else decade_position(math.log10(abs(x)))
+
+        breaks = [off - 0.5 for off in offsets[1:]]
+    else:
+        def position(x):
+            return x
+
+    if band_index is None:
+        panels = [("", lambda r: True)]
+    else:
+        band_values = [r["args"][band_index] for r in rows]
+        panels = [(f"{params[band_index]} in {text}" if text.startswith("[") else f"{params[band_index]} = {text}",
+                   (lambda pred: lambda r: pred(r["args"][band_index]))(pred))
+                  for text, pred in bands(band_values)]
+    columns = 1 if len(panels) == 1 else 2
+    lines = math.ceil(len(panels) / columns)
+    fig, axes = plt.subplots(lines, columns, figsize=(8 if columns == 1 else 11, 1.3 + 3.4 * lines), dpi=100,
+                             sharey=True, sharex=True, squeeze=False)
+    handles = {}
+    for k, (title, member) in enumerate(panels):
+        ax = axes[k // columns][k % columns]
+        chosen = [r for r in rows if member(r)]
+        for impl in DRAW_ORDER:
+            marker, color, size, z = STYLES[impl]
+            for sign_open in (False, True):
+                xs, ys, xi = [], [], []
+                for r in chosen:
+                    e = r["errors"][impl]
+                    x = r["args"][axis]
+                    if isinstance(e, str) or (negative and (x < 0) != sign_open):
+                        continue
+                    if e >= ceiling:
+                        xi.append(position(x))
+                    else:
+                        xs.append(position(x))
+                        ys.append(max(e, floor))
+                face = "none" if sign_open else color
+                h, = ax.plot(xs, ys, marker, color=color, markerfacecolor=face, markersize=size, alpha=0.6,
+                             linestyle="none", zorder=z)
+                if not sign_open:
+                    handles.setdefault(impl, h)
+                if xi:
+                    ax.plot(xi, [ceiling] * len(xi), "x", color=color, markersize=6, linestyle="none", zorder=z)
+        ax.set_yscale("log")
+        ax.set_ylim(floor / 2, ceiling * 5)
+        ax.axhline(ceiling, color="grey", linewidth=0.5, linestyle=":")
+        ax.grid(True, which="major", linewidth=0.3)
+        if title:
+            ax.set_title(f"{title} ({len(chosen)} points)", fontsize=9)
+        if kind == "log":
+            ax.set_xlim(lo_edge, hi_edge)
     band = "no correct digit or wrong class" if ceiling >= 1e16 else "wrong class (inf/NaN)"
-    ax.text(0.005, ceiling, f" {band}", transform=ax.get_yaxis_transform(), fontsize=7, va="bottom",
-            color="grey")
-    ax.set_xlabel(axis_name + axis_note)
-    ax.set_ylabel("error in ulps (0 drawn at 1e-3)")
-    ax.set_title(f"{export['name']}({', '.join(params)}): error against {axis_name}")
-    ax.grid(True, which="major", linewidth=0.3)
-    ax.legend(fontsize=8, loc="lower right", framealpha=0.8)
-    fig.tight_layout()
+    axes[0][0].text(0.005, ceiling, f" {band}", transform=axes[0][0].get_yaxis_transform(), fontsize=7,
+                    va="bottom", color="grey")
+    for k in range(len(panels), lines * columns):
+        axes[k // columns][k % columns].set_visible(False)
+    if kind == "log":
+        step = nice_step(sum(b_ + 1 - a_ for a_, b_ in segments) / 8)
+        ticks, labels = [zero_at], ["0"]
+        gap = (hi_edge - lo_edge) / 14  # the least distance between two labels
+        for (a_, b_), off in zip(segments, offsets):
+            marks = [k for k in range(a_, b_ + 2) if k % step == 0] or [a_]
+            for k in marks:
+                if off + (k - a_) - ticks[-1] >= gap:
+                    ticks.append(off + (k - a_))
+                    labels.append(f"1e{k}")
+        for row in axes:
+            for ax in row:
+                ax.set_xticks(ticks)
+                ax.set_xticklabels(labels, fontsize=7)
+                for x_break in breaks:
+                    ax.axvline(x_break, color="grey", linewidth=0.8, linestyle=(0, (4, 2)))
+        xlabel = (f"|{axis_name}|, log scale" + ("; dashed lines: axis breaks over empty decades" if breaks else "")
+                  + f"; 0 at the left edge" + (f"; open markers: {axis_name} < 0" if negative else ""))
+    else:
+        xlabel = axis_name
+    fig.supxlabel(xlabel, fontsize=8)
+    for k in range(len(panels)):
+        ax = axes[k // columns][k % columns]
+        if k + columns >= len(panels):
+            ax.xaxis.set_tick_params(labelbottom=True)
+        if k % columns == 0:
+            ax.set_ylabel("error in ulps (0 drawn at 1e-3)", fontsize=8)
+    counts = {impl: sum(1 for r in rows if not isinstance(r["errors"][impl], str)) for impl in IMPLS}
+    legend_handles = [handles[i] for i in IMPLS if i in handles]
+    legend_labels = [f"{LABELS[i]} ({counts[i]} points)" for i in IMPLS if i in handles]
+    fig.suptitle(f"{export['name']}({', '.join(params)}): error against {axis_name}"
+                 + (f", a panel per range of {params[band_index]}" if len(panels) > 1 else ""), fontsize=11)
+    # The legend sits between the title and the panels, off the data.
+    fig.legend(legend_handles, legend_labels, loc="upper center", ncol=3, fontsize=8, frameon=False,
+               bbox_to_anchor=(0.5, 1 - 0.38 / fig.get_figheight()))
+    fig.tight_layout(rect=(0, 0, 1, 1 - 0.6 / fig.get_figheight()))
     fig.savefig(path)
     plt.close(fig)
 
@@ -418,18 +507,24 @@ def skip_text(skips):
     return ", ".join(f"{n} {SKIP_TEXT.get(k, k)}" for k, n in sorted(skips.items(), key=lambda kv: -kv[1]))
 
 
+def common_statistics(rows, name):
+    """Statistics of each implementation on the points that every implementation evaluated."""
+    common = [r for r in rows if not any(isinstance(r["errors"][i], str) for i in IMPLS)]
+    return len(common), {i: statistics(common, i, name) for i in IMPLS}
+
+
 def summary_table(results, link):
     """The summary table's lines; link is the prefix of the anchors ("#", or "docs/accuracy.md#")."""
-    lines = ["| function | points | zarvo | libstdc++ | skipped | GSL | skipped |",
-             "|---|---:|---|---|---:|---|---:|"]
+    lines = ["| function | points | zarvo, all points | points all took | zarvo | libstdc++ | GSL |",
+             "|---|---:|---|---:|---|---|---|"]
+
+    def cell(st):
+        return f"{fmt(st['median'])} / {fmt(st['p99'])} / {fmt(st['max'])}" if st["n"] else "-"
+
     for r in results:
-        s = r["stats"]
-        cells = []
-        for impl in IMPLS:
-            st = s[impl]
-            cells.append(f"{fmt(st['median'])} / {fmt(st['p99'])} / {fmt(st['max'])}" if st["n"] else "-")
-        lines.append(f"| [{r['name']}]({link}{r['name']}) | {r['points']} | {cells[0]} | {cells[1]} | "
-                     f"{s['std']['skipped']} | {cells[2]} | {s['gsl']['skipped']} |")
+        n, common = r["common"]
+        lines.append(f"| [{r['name']}]({link}{r['name']}) | {r['points']} | {cell(r['stats']['zarvo'])} | {n} | "
+                     + " | ".join(cell(common[i]) for i in IMPLS) + " |")
     return lines
 
 
@@ -485,9 +580,18 @@ def write_markdown(results, unused, path, partial):
     w("elliptic integral with `1 + n sin^2 t` (given `n = -nu`); Bessel functions of integer order use")
     w("GSL's integer-order forms.")
     w("")
+    w("Each function's plot shows the error at every point, zarvo's markers drawn over the peers'. The")
+    w("horizontal axis is linear where the arguments span a small range, else log10 |x| with the sign apart")
+    w("(open markers for negative arguments, 0 at the left edge, dashed lines where runs of empty decades")
+    w("are cut out). A function of several parameters gets a panel per range of the parameter named in the")
+    w("panel's title, each range holding about a quarter of the points.")
+    w("")
     w("## Summary")
     w("")
-    w("Errors in ulps: median / 99th percentile / maximum; `skipped` counts the points a peer could not take.")
+    w("Errors in ulps: median / 99th percentile / maximum. The last three columns compare the three on the")
+    w("points that all of them evaluated (none skipped), so that each column measures the same work; the")
+    w("third gives zarvo's figures on all the function's points. Each function's own table below gives")
+    w("every implementation on all the points it took, with what it skipped.")
     w("")
     out += summary_table(results, "#")
     w("")
@@ -607,6 +711,7 @@ def main():
                   "nan_rows": nan_rows, "domain": domain_text(e["params"], all_rows) if all_rows else "",
                   "stats": {i: statistics(all_rows, i, e["name"]) for i in IMPLS}}
         result["behind"], result["behind_count"] = behind(all_rows)
+        result["common"] = common_statistics(all_rows, e["name"])
         results.append(result)
         if all_rows:
             plot(e, all_rows, os.path.join(plot_dir, e["name"] + ".png"))
