@@ -1,8 +1,10 @@
 /* zarvo math: special mathematical functions in double precision, with a C interface.
  *
  * Error convention: every function returns a double. On a domain error (an argument outside the
- * function's domain, or a pole) the result is a quiet NaN and errno is set to EDOM. When the result
- * overflows it is an infinity of the result's sign and errno is ERANGE; a subnormal result is returned
+ * function's domain) the result is a quiet NaN and errno is set to EDOM. When the result overflows it
+ * is an infinity of the result's sign and errno is ERANGE; so is a pole at which the function tends to
+ * one infinity (zarvo_expint(0), zarvo_comp_ellint_1(1), zarvo_cyl_neumann(0, 0), zarvo_cyl_bessel_k(0,
+ * 0)), while the other poles are domain errors. A subnormal result is returned
  * as it is and also sets ERANGE. errno is only ever set, never cleared: set it to 0 before a call to
  * test it. A NaN argument gives a NaN result without touching errno, except where a function's own
  * documentation says otherwise (degree-0 polynomials are 1, and zarvo_assoc_legendre with m > l is 0,
@@ -15,7 +17,7 @@
  * - zarvo_cyl_bessel_k(nu, x), whatever x is, for an infinite nu and for an integral nu of magnitude
  *   2147483648 or more.
  * - zarvo_cyl_bessel_i and zarvo_cyl_bessel_k when x is neither 0 nor NaN and either |x| <= 2 or
- *   nu < 0 (x > 0 for K: x <= 0 is a domain error there), for a NaN nu (|x| <= 2 only), an infinite nu
+ *   nu < 0 (x > 0 for K: x <= 0 is a domain error there), for a NaN nu (0 < x <= 2 only), an infinite nu
  *   or a nu of magnitude 4294967296 or more (for zarvo_cyl_bessel_k only orders that are not integers
  *   get this far): sin(pi nu) is then taken of an argument beyond the 32-bit range.
  * Other orders beyond the 32-bit range give the values their size implies: for nu far above x, K
