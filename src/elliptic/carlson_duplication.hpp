@@ -63,7 +63,7 @@ struct symmetric_duplication {
 
   bool finite() const { return all_finite(x, y, z); }
   // lambda and the next x, y and z; true when these equal the current ones.
-  bool step_xyz() {
+  [[gnu::always_inline]] bool step_xyz() {
     sx = sqrt_nonnegative(x);
     sy = sqrt_nonnegative(y);
     sz = sqrt_nonnegative(z);

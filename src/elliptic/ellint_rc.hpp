@@ -40,14 +40,14 @@ template <class Policy, class T>
     T u, S;
     T nx, ny;
     state(T x0, T y0, T tolerance) : x(x0), y(y0), tau(tolerance) {}
-    bool converged() {
+    [[gnu::always_inline]] bool converged() {
       u = (x + y + y) / 3;
       S = y / u - 1;
       return 2 * std::fabs(S) < tau;
     }
     // S is finite while y is and u is infinite; one step later y is infinite too.
     bool finite() const { return !(std::isnan(S) && !detail::all_finite(x, y)); }
-    bool step() {
+    [[gnu::always_inline]] bool step() {
       const T lambda = 2 * detail::sqrt_nonnegative(x) * detail::sqrt_nonnegative(y) + y;
       nx = (x + lambda) * T(0.25);
       ny = (y + lambda) * T(0.25);

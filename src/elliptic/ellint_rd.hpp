@@ -38,11 +38,11 @@ T ellint_rd(T x, T y, T z) {
     T sigma = 0;
     T factor = 1;
     T denominator;
-    bool converged() {
+    [[gnu::always_inline]] bool converged() {
       this->u = (this->x + this->y + this->z + this->z + this->z) / 5;
       return detail::deviations_below(this->tau, this->u, this->x, this->y, this->z);
     }
-    bool step() {
+    [[gnu::always_inline]] bool step() {
       const bool settled = this->step_xyz();
       denominator = this->sz * (this->z + this->lambda);
       sigma = sigma + factor / denominator;
@@ -51,7 +51,7 @@ T ellint_rd(T x, T y, T z) {
     }
     // Settled arguments: a NaN deviation makes the value NaN whatever sigma becomes; otherwise the same
     // denominator comes back on every later pass.
-    void settle(std::uint64_t& k) {
+    [[gnu::cold]] void settle(std::uint64_t& k) {
       if (std::isnan(this->deviation(this->x)) || std::isnan(this->deviation(this->y)) ||
           std::isnan(this->deviation(this->z)))
         k = iteration_limit;

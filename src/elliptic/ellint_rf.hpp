@@ -34,11 +34,11 @@ T ellint_rf(T x, T y, T z) {
 
   struct state : detail::symmetric_duplication<T> {
     using detail::symmetric_duplication<T>::symmetric_duplication;
-    bool converged() {
+    [[gnu::always_inline]] bool converged() {
       this->u = (this->x + this->y + this->z) / 3;
       return detail::deviations_below(this->tau, this->u, this->x, this->y, this->z);
     }
-    bool step() { return this->step_xyz(); }
+    [[gnu::always_inline]] bool step() { return this->step_xyz(); }
     static void settle(std::uint64_t& k) { k = iteration_limit; }
   } s(x, y, z, detail::carlson_tolerance_rf_rc<T>());
   check_iteration_count<Policy>(function, detail::duplicate(s));

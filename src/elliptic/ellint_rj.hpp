@@ -71,12 +71,12 @@ T ellint_rj(T x, T y, T z, T p) {
     T factor = 1;
     T rc;
     state(T x0, T y0, T z0, T p0, T tolerance) : detail::symmetric_duplication<T>(x0, y0, z0, tolerance), p(p0) {}
-    bool converged() {
+    [[gnu::always_inline]] bool converged() {
       this->u = (this->x + this->y + this->z + p + p) / 5;
       return detail::deviations_below(this->tau, this->u, this->x, this->y, this->z, p);
     }
     bool finite() const { return detail::all_finite(this->x, this->y, this->z, p); }
-    bool step() {
+    [[gnu::always_inline]] bool step() {
       const bool settled = this->step_xyz();
       const T a = p * (this->sx + this->sy + this->sz) + this->sx * this->sy * this->sz;
       const T alpha = a * a;
