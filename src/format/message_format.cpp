@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "format/padding.hpp"
-#include "policies/exception_wrappers.hpp"
+#include "exception/throw_wrapped.hpp"
 
 namespace zarvo::io {
 
