@@ -80,6 +80,12 @@ struct symmetric_duplication {
   }
   // The normalised deviation (u - a) / u of an argument.
   T deviation(T a) const { return (u - a) / u; }
+  // The deviations of x, y and z, for the series after the loop.
+  void deviations(T& X, T& Y, T& Z) const {
+    X = deviation(x);
+    Y = deviation(y);
+    Z = deviation(z);
+  }
 };
 
 }  // namespace zarvo::math::detail

@@ -62,9 +62,8 @@ T ellint_rd(T x, T y, T z) {
   check_iteration_count<Policy>(function, detail::duplicate(s));
 
   const T u = s.u;
-  const T X = s.deviation(s.x);
-  const T Y = s.deviation(s.y);
-  const T Z = s.deviation(s.z);
+  T X, Y, Z;
+  s.deviations(X, Y, Z);
   const T sigma = s.sigma;
   const T factor = s.factor;
   const T EA = X * Y;

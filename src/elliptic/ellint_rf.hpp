@@ -44,9 +44,8 @@ T ellint_rf(T x, T y, T z) {
   check_iteration_count<Policy>(function, detail::duplicate(s));
 
   const T u = s.u;
-  const T X = s.deviation(s.x);
-  const T Y = s.deviation(s.y);
-  const T Z = s.deviation(s.z);
+  T X, Y, Z;
+  s.deviations(X, Y, Z);
   const T E2 = X * Y - Z * Z;
   const T E3 = X * Y * Z;
   return (1 + E2 * (E2 / 24 - 3 * E3 / 44 - T(0.1)) + E3 / 14) / detail::sqrt_nonnegative(u);

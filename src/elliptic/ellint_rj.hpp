@@ -105,9 +105,8 @@ T ellint_rj(T x, T y, T z, T p) {
   check_iteration_count<Policy>(function, detail::duplicate(s));
 
   const T u = s.u;
-  const T X = s.deviation(s.x);
-  const T Y = s.deviation(s.y);
-  const T Z = s.deviation(s.z);
+  T X, Y, Z;
+  s.deviations(X, Y, Z);
   const T P = s.deviation(s.p);
   const T sigma = s.sigma;
   const T factor = s.factor;

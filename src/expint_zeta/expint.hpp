@@ -88,6 +88,35 @@ T expint_en(unsigned n, T z) {
   return Policy::domain_error(function, "Orders other than 0 and 1 are not provided, got order %1%.", T(n));
 }
 
+namespace detail {
+
+// Ei(x) for x > 40 (and NaN), t = 1/x: Ei(x) = x + (e^x / x) * (Y + P(t)/Q(t)), with Y + P(0) = 1 exactly.
+template <class Policy, class T>
+T expint_above_40(T x) {
+  constexpr const char* function = "zarvo::math::expint<%1%>(%1%)";
+  static constexpr eval_type Y = 1.0130653381347656;
+  static constexpr eval_type P[] = {
+      -0.013065338134765625, 0.19029710559486576, 94.73650945371972,
+      -2516.3532367984426,   18932.0850014926,    -38703.14313620567};
+  static constexpr eval_type Q[] = {
+      1.0,                61.97335928494399,  -2354.562113234202, 22329.14594898931,
+      -70126.24514039657, 54738.28331477755,  8297.162963565184};
+  T t = 1 / x;
+  T R = Y + poly_eval(P, t) / poly_eval(Q, t);
+  // From 41 on e^x is split as e^(x - 40) * e^40, so that R * e^x / x is tested against the range
+  // before the last factor is applied.
+  static constexpr eval_type split_start = 41.0;
+  static constexpr eval_type exponent_limit = constants::exp_limit;  // largest x - 40 for which e^(x - 40) is formed
+  static constexpr eval_type e40 = 2.3538526683702e+17;
+  if (x < split_start) return x + (std::exp(x) / x) * R;
+  if (x - 40 > exponent_limit) return Policy::template overflow_error<T>(function, nullptr);
+  T scaled = R * (std::exp(x - 40) / x);
+  if (scaled > std::numeric_limits<T>::max() / e40) return Policy::template overflow_error<T>(function, nullptr);
+  return x + scaled * e40;
+}
+
+}  // namespace detail
+
 template <class Policy, class T>
 T expint(T x) {
   constexpr const char* function = "zarvo::math::expint<%1%>(%1%)";
@@ -169,26 +198,7 @@ T expint(T x) {
     return x + (std::exp(x) / x) * R;
   }
 
-  // x > 40 (and NaN), t = 1/x: Ei(x) = x + (e^x / x) * (Y + P(t)/Q(t)), with Y + P(0) = 1 exactly.
-  static constexpr eval_type Y = 1.0130653381347656;
-  static constexpr eval_type P[] = {
-      -0.013065338134765625, 0.19029710559486576, 94.73650945371972,
-      -2516.3532367984426,   18932.0850014926,    -38703.14313620567};
-  static constexpr eval_type Q[] = {
-      1.0,                61.97335928494399,  -2354.562113234202, 22329.14594898931,
-      -70126.24514039657, 54738.28331477755,  8297.162963565184};
-  T t = 1 / x;
-  T R = Y + poly_eval(P, t) / poly_eval(Q, t);
-  // From 41 on e^x is split as e^(x - 40) * e^40, so that R * e^x / x is tested against the range
-  // before the last factor is applied.
-  static constexpr eval_type split_start = 41.0;
-  static constexpr eval_type exponent_limit = constants::exp_limit;  // largest x - 40 for which e^(x - 40) is formed
-  static constexpr eval_type e40 = 2.3538526683702e+17;
-  if (x < split_start) return x + (std::exp(x) / x) * R;
-  if (x - 40 > exponent_limit) return Policy::template overflow_error<T>(function, nullptr);
-  T scaled = R * (std::exp(x - 40) / x);
-  if (scaled > std::numeric_limits<T>::max() / e40) return Policy::template overflow_error<T>(function, nullptr);
-  return x + scaled * e40;
+  return detail::expint_above_40<Policy>(x);
 }
 
 }  // namespace zarvo::math
