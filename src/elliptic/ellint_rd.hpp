@@ -51,7 +51,7 @@ T ellint_rd(T x, T y, T z) {
     }
     // Settled arguments: a NaN deviation makes the value NaN whatever sigma becomes; otherwise the same
     // denominator comes back on every later pass.
-    [[gnu::cold]] void settle(std::uint64_t& k) {
+    [[gnu::always_inline]] void settle(std::uint64_t& k) {
       if (std::isnan(this->deviation(this->x)) || std::isnan(this->deviation(this->y)) ||
           std::isnan(this->deviation(this->z)))
         k = iteration_limit;

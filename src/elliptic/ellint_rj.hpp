@@ -90,7 +90,7 @@ T ellint_rj(T x, T y, T z, T p) {
     }
     // Settled arguments: a NaN deviation makes the value NaN whatever sigma becomes; otherwise the same
     // RC value is added on every later pass.
-    void settle(std::uint64_t& k) {
+    [[gnu::always_inline]] void settle(std::uint64_t& k) {
       if (std::isnan(this->deviation(this->x)) || std::isnan(this->deviation(this->y)) ||
           std::isnan(this->deviation(this->z)) || std::isnan(this->deviation(p)))
         k = iteration_limit;
