@@ -2,7 +2,7 @@
 //   RC(x, y) = RF(x, y, y) = 1/2 * integral from 0 to infinity of dt / ((t + y) sqrt(t + x)).
 //
 // Method: for y < 0 the Cauchy principal value, RC(x, y) = sqrt(x/(x - y)) RC(x - y, -y). Then
-// duplication (see carlson_common.hpp) with lambda = 2 sqrt(x) sqrt(y) + y until 2|S| is below
+// duplication (the loop of carlson_duplication.hpp) with lambda = 2 sqrt(x) sqrt(y) + y until 2|S| is below
 // (4 epsilon)^(1/6), S = y/u - 1 with u = (x + 2y)/3, and the series
 //   RC = (1 + S^2 (3/10 + S (1/7 + S (3/8 + 9 S/22)))) / sqrt(u).
 //

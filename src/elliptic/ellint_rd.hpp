@@ -2,7 +2,7 @@
 //   RD(x, y, z) = 3/2 * integral from 0 to infinity of dt / ((t + z) sqrt((t + x)(t + y)(t + z))),
 // which is RJ(x, y, z, z).
 //
-// Method: duplication (see carlson_common.hpp) with the RF lambda, collecting
+// Method: duplication (the loop of carlson_duplication.hpp) with the RF lambda, collecting
 // sigma = sum of 4^-k / (sqrt(z_k) (z_k + lambda_k)), until the deviations from u = (x + y + 3z)/5 are below
 // (epsilon/3)^(1/6); then, with EA = XY, EB = Z^2, EC = EA - EB, ED = EA - 6 EB, EE = ED + 2 EC,
 //   RD = 3 sigma + 4^-n (1 + S1 + S2) / (u sqrt(u)),

@@ -1,8 +1,8 @@
 // Carlson's symmetric elliptic integral of the first kind,
 //   RF(x, y, z) = 1/2 * integral from 0 to infinity of dt / sqrt((t + x)(t + y)(t + z)).
 //
-// Method: duplication (see carlson_common.hpp) with lambda = sqrt(y)(sqrt(x) + sqrt(z)) + sqrt(z)sqrt(x)
-// until the deviations X, Y, Z from u = (x + y + z)/3 are below (4 epsilon)^(1/6), then the Taylor
+// Method: duplication (the loop of carlson_duplication.hpp) with
+// lambda = sqrt(y)(sqrt(x) + sqrt(z)) + sqrt(z)sqrt(x) until the deviations X, Y, Z from u = (x + y + z)/3 are below (4 epsilon)^(1/6), then the Taylor
 // series in E2 = XY - Z^2 and E3 = XYZ:
 //   RF = (1 + E2 (E2/24 - 3 E3/44 - 1/10) + E3/14) / sqrt(u).
 //

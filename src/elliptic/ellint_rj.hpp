@@ -6,7 +6,7 @@
 //           q = -p, t = (z - y)(y - x)/(y + q) and p' = y + t,
 //             (y + q) RJ(x, y, z, p) = t RJ(x, y, z, p') - 3 RF(x, y, z)
 //                                      + 3 sqrt(xyz / (xz + p'q)) RC(xz + p'q, p'q).
-//   p > 0   duplication (see carlson_common.hpp) with the RF lambda, collecting
+//   p > 0   duplication (the loop of carlson_duplication.hpp) with the RF lambda, collecting
 //           sigma = sum of 4^-k RC(alpha_k, beta_k), alpha = (p (sx + sy + sz) + sx sy sz)^2,
 //           beta = p (p + lambda)^2, until the deviations from u = (x + y + z + 2p)/5 are below
 //           (epsilon/3)^(1/6); then, with EA = XY + YZ + ZX, EB = XYZ, EC = P^2,
@@ -70,7 +70,8 @@ T ellint_rj(T x, T y, T z, T p) {
     T sigma = 0;
     T factor = 1;
     T rc;
-    state(T x0, T y0, T z0, T p0, T tolerance) : detail::symmetric_duplication<T>(x0, y0, z0, tolerance), p(p0) {}
+    state(T x0, T y0, T z0, T p0, T tolerance)
+        : detail::symmetric_duplication<T>(x0, y0, z0, tolerance), p(p0) {}
     [[gnu::always_inline]] bool converged() {
       this->u = (this->x + this->y + this->z + p + p) / 5;
       return detail::deviations_below(this->tau, this->u, this->x, this->y, this->z, p);
