@@ -22,6 +22,7 @@
 //   NaN              NaN, no report (every comparison fails and the last interval propagates it)
 #pragma once
 
+#include <cstddef>
 #include <cmath>
 #include <limits>
 
@@ -89,6 +90,13 @@ T expint_en(unsigned n, T z) {
 }
 
 namespace detail {
+
+// Ei(x) = x + (e^x / x) * (Y + P(t)/Q(t)), the form of every region above 6.
+template <class T, std::size_t N, std::size_t M>
+inline T ei_rational_form(T x, T t, eval_type Y, const eval_type (&P)[N], const eval_type (&Q)[M]) {
+  const T R = Y + poly_eval(P, t) / poly_eval(Q, t);
+  return x + (std::exp(x) / x) * R;
+}
 
 // Ei(x) for x > 40 (and NaN), t = 1/x: Ei(x) = x + (e^x / x) * (Y + P(t)/Q(t)), with Y + P(0) = 1 exactly.
 template <class Policy, class T>
@@ -160,9 +168,7 @@ T expint(T x) {
     static constexpr eval_type Q[] = {
         1.0,                    0.7446255668232721,    0.32906109501176706,   0.10012862497731387,
         0.022385109912850636,   0.0036533419074231666, 0.0004024534085124768, 2.6364963072025568e-05};
-    T t = x / 2 - 4;
-    T R = Y + poly_eval(P, t) / poly_eval(Q, t);
-    return x + (std::exp(x) / x) * R;
+    return detail::ei_rational_form(x, T(x / 2 - 4), Y, P, Q);
   }
 
   if (x <= 20) {
@@ -176,9 +182,7 @@ T expint(T x) {
         1.0,                  1.970172140390612,   1.8623246504307316,   1.0960143709033752,
         0.4388732857730889,   0.12253773197968611, 0.02334584782757693,  0.002781707691633037,
         0.00015915028116610875};
-    T t = x / 5 - 3;
-    T R = Y + poly_eval(P, t) / poly_eval(Q, t);
-    return x + (std::exp(x) / x) * R;
+    return detail::ei_rational_form(x, T(x / 5 - 3), Y, P, Q);
   }
 
   if (x <= 40) {
@@ -193,9 +197,7 @@ T expint(T x) {
         1.0,                 2.8435440884014858,  3.6599610090072394,   2.750884643442931,
         1.2985244073998399,  0.3832131985107945,  0.06511654554962813,  0.004880710775192278,
         0.0};
-    T t = x / 10 - 3;
-    T R = Y + poly_eval(P, t) / poly_eval(Q, t);
-    return x + (std::exp(x) / x) * R;
+    return detail::ei_rational_form(x, T(x / 10 - 3), Y, P, Q);
   }
 
   return detail::expint_above_40<Policy>(x);
