@@ -68,20 +68,8 @@ inline constexpr eval_type lanczos_scaled_numerators[13] = {
     6955.999602515376,  449.9445569063168,  19.519927882476175, 0.5098416655656676,
     0.006061842346248907};
 
-template <class T>
-inline T lanczos_rational_scaled(T z) {
-  static constexpr T num[13] = {
-      lanczos_scaled_numerators[0], lanczos_scaled_numerators[1],  lanczos_scaled_numerators[2],
-      lanczos_scaled_numerators[3], lanczos_scaled_numerators[4],  lanczos_scaled_numerators[5],
-      lanczos_scaled_numerators[6], lanczos_scaled_numerators[7],  lanczos_scaled_numerators[8],
-      lanczos_scaled_numerators[9], lanczos_scaled_numerators[10], lanczos_scaled_numerators[11],
-      lanczos_scaled_numerators[12]};
-  return rational_eval(num, lanczos_denominators, z);
-}
-
-// lanczos_rational_scaled at three arguments at once (the three sums of beta), each value bit for bit
-// that of lanczos_rational_scaled: the three evaluations are independent, and side by side their
-// chains of multiply-adds overlap.
+// The scaled sum at three arguments at once (the three sums of beta): the three evaluations are
+// independent, and side by side their chains of multiply-adds overlap.
 template <class T>
 inline void lanczos_rational_scaled3(const T (&z)[3], T (&out)[3]) {
   static constexpr both_orders<T, 13> num = make_both_orders<T>(lanczos_scaled_numerators);

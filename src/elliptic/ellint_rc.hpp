@@ -2,7 +2,7 @@
 //   RC(x, y) = RF(x, y, y) = 1/2 * integral from 0 to infinity of dt / ((t + y) sqrt(t + x)).
 //
 // Method: for y < 0 the Cauchy principal value, RC(x, y) = sqrt(x/(x - y)) RC(x - y, -y). Then
-// duplication (see carlson_common.hpp) with lambda = 2 sqrt(x) sqrt(y) + y until 2|S| is below
+// duplication (the loop of carlson_duplication.hpp) with lambda = 2 sqrt(x) sqrt(y) + y until 2|S| is below
 // (4 epsilon)^(1/6), S = y/u - 1 with u = (x + 2y)/3, and the series
 //   RC = (1 + S^2 (3/10 + S (1/7 + S (3/8 + 9 S/22)))) / sqrt(u).
 //
@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "elliptic/carlson_common.hpp"
+#include "elliptic/carlson_duplication.hpp"
 #include "policies/checked_narrowing.hpp"
 #include "policies/policies.hpp"
 
@@ -33,30 +34,35 @@ template <class Policy, class T>
     y = -y;
   }
 
-  const T tau = detail::carlson_tolerance_rf_rc<T>();
-  T u, S;
-  std::uint64_t k = 1;
-  for (;;) {
-    u = (x + y + y) / 3;
-    S = y / u - 1;
-    if (2 * std::fabs(S) < tau) break;
-    // S is finite while y is and u is infinite; one step later y is infinite too.
-    if (std::isnan(S) && !detail::all_finite(x, y)) {  // NaN from now on
-      k = iteration_limit;
-      break;
+  struct state {
+    T x, y;
+    T tau;
+    T u, S;
+    T nx, ny;
+    state(T x0, T y0, T tolerance) : x(x0), y(y0), tau(tolerance) {}
+    [[gnu::always_inline]] bool converged() {
+      u = (x + y + y) / 3;
+      S = y / u - 1;
+      return 2 * std::fabs(S) < tau;
     }
-    const T lambda = 2 * detail::sqrt_nonnegative(x) * detail::sqrt_nonnegative(y) + y;
-    const T nx = (x + lambda) * T(0.25);
-    const T ny = (y + lambda) * T(0.25);
-    ++k;
-    if (detail::same_bits(x, nx) && detail::same_bits(y, ny)) k = iteration_limit;
-    x = nx;
-    y = ny;
-    if (k >= iteration_limit) break;
-  }
-  if (k >= iteration_limit)
-    Policy::evaluation_error(function, "Series evaluation exceeded %1% iterations, giving up now.", eval_type(k));
+    // S is finite while y is and u is infinite; one step later y is infinite too.
+    bool finite() const { return !(std::isnan(S) && !detail::all_finite(x, y)); }
+    [[gnu::always_inline]] bool step() {
+      const T lambda = 2 * detail::sqrt_nonnegative(x) * detail::sqrt_nonnegative(y) + y;
+      nx = (x + lambda) * T(0.25);
+      ny = (y + lambda) * T(0.25);
+      return detail::same_bits(x, nx) && detail::same_bits(y, ny);
+    }
+    static void settle(std::uint64_t& k) { k = iteration_limit; }
+    void advance() {
+      x = nx;
+      y = ny;
+    }
+  } s(x, y, detail::carlson_tolerance_rf_rc<T>());
+  check_iteration_count<Policy>(function, detail::duplicate(s));
 
+  const T u = s.u;
+  const T S = s.S;
   // 0.14285714285714285 is 1/7.
   return prefix * (1 + S * S * (T(0.3) + S * (T(0.14285714285714285) + S * (T(0.375) + 9 * S / 22)))) /
          detail::sqrt_nonnegative(u);

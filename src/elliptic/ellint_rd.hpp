@@ -2,7 +2,7 @@
 //   RD(x, y, z) = 3/2 * integral from 0 to infinity of dt / ((t + z) sqrt((t + x)(t + y)(t + z))),
 // which is RJ(x, y, z, z).
 //
-// Method: duplication (see carlson_common.hpp) with the RF lambda, collecting
+// Method: duplication (the loop of carlson_duplication.hpp) with the RF lambda, collecting
 // sigma = sum of 4^-k / (sqrt(z_k) (z_k + lambda_k)), until the deviations from u = (x + y + 3z)/5 are below
 // (epsilon/3)^(1/6); then, with EA = XY, EB = Z^2, EC = EA - EB, ED = EA - 6 EB, EE = ED + 2 EC,
 //   RD = 3 sigma + 4^-n (1 + S1 + S2) / (u sqrt(u)),
@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "elliptic/carlson_common.hpp"
+#include "elliptic/carlson_duplication.hpp"
 #include "policies/policies.hpp"
 
 namespace zarvo::math {
@@ -32,48 +33,39 @@ T ellint_rd(T x, T y, T z) {
   if (z <= 0) return Policy::domain_error(function, "domain error, z must be positive, but got %1%", z);
   if (x + y == 0) return Policy::domain_error(function, "domain error, x and y can not both be zero", T(0));
 
-  const T tau = detail::carlson_tolerance_rd_rj<T>();
-  T u, X, Y, Z;
-  T sigma = 0;
-  T factor = 1;
-  std::uint64_t k = 1;
-  for (;;) {
-    u = (x + y + z + z + z) / 5;
-    X = (u - x) / u;
-    Y = (u - y) / u;
-    Z = (u - z) / u;
-    if (std::max(std::max(std::fabs(X), std::fabs(Y)), std::fabs(Z)) < tau) break;
-    if (!detail::all_finite(x, y, z)) {  // NaN deviations from now on
-      k = iteration_limit;
-      break;
+  struct state : detail::symmetric_duplication<T> {
+    using detail::symmetric_duplication<T>::symmetric_duplication;
+    T sigma = 0;
+    T factor = 1;
+    T denominator;
+    [[gnu::always_inline]] bool converged() {
+      this->u = (this->x + this->y + this->z + this->z + this->z) / 5;
+      return detail::deviations_below(this->tau, this->u, this->x, this->y, this->z);
     }
-    const T sx = detail::sqrt_nonnegative(x);
-    const T sy = detail::sqrt_nonnegative(y);
-    const T sz = detail::sqrt_nonnegative(z);
-    const T lambda = sy * (sx + sz) + sz * sx;
-    const T denominator = sz * (z + lambda);
-    sigma = sigma + factor / denominator;
-    factor = factor * T(0.25);
-    const T nx = (x + lambda) * T(0.25);
-    const T ny = (y + lambda) * T(0.25);
-    const T nz = (z + lambda) * T(0.25);
-    ++k;
-    if (detail::same_bits(x, nx) && detail::same_bits(y, ny) && detail::same_bits(z, nz)) {
-      // Settled arguments: a NaN deviation makes the value NaN whatever sigma becomes; otherwise the
-      // same denominator comes back on every later pass.
-      if (std::isnan(X) || std::isnan(Y) || std::isnan(Z))
+    [[gnu::always_inline]] bool step() {
+      const bool settled = this->step_xyz();
+      denominator = this->sz * (this->z + this->lambda);
+      sigma = sigma + factor / denominator;
+      factor = factor * T(0.25);
+      return settled;
+    }
+    // Settled arguments: a NaN deviation makes the value NaN whatever sigma becomes; otherwise the same
+    // denominator comes back on every later pass.
+    [[gnu::always_inline]] void settle(std::uint64_t& k) {
+      if (std::isnan(this->deviation(this->x)) || std::isnan(this->deviation(this->y)) ||
+          std::isnan(this->deviation(this->z)))
         k = iteration_limit;
       else
-        detail::settle_sums(sigma, factor, k, [denominator](T f) { return f / denominator; });
+        detail::settle_sums(sigma, factor, k, [d = denominator](T f) { return f / d; });
     }
-    x = nx;
-    y = ny;
-    z = nz;
-    if (k >= iteration_limit) break;
-  }
-  if (k >= iteration_limit)
-    Policy::evaluation_error(function, "Series evaluation exceeded %1% iterations, giving up now.", eval_type(k));
+  } s(x, y, z, detail::carlson_tolerance_rd_rj<T>());
+  check_iteration_count<Policy>(function, detail::duplicate(s));
 
+  const T u = s.u;
+  T X, Y, Z;
+  s.deviations(X, Y, Z);
+  const T sigma = s.sigma;
+  const T factor = s.factor;
   const T EA = X * Y;
   const T EB = Z * Z;
   const T EC = EA - EB;

@@ -1,8 +1,8 @@
 // Carlson's symmetric elliptic integral of the first kind,
 //   RF(x, y, z) = 1/2 * integral from 0 to infinity of dt / sqrt((t + x)(t + y)(t + z)).
 //
-// Method: duplication (see carlson_common.hpp) with lambda = sqrt(y)(sqrt(x) + sqrt(z)) + sqrt(z)sqrt(x)
-// until the deviations X, Y, Z from u = (x + y + z)/3 are below (4 epsilon)^(1/6), then the Taylor
+// Method: duplication (the loop of carlson_duplication.hpp) with
+// lambda = sqrt(y)(sqrt(x) + sqrt(z)) + sqrt(z)sqrt(x) until the deviations X, Y, Z from u = (x + y + z)/3 are below (4 epsilon)^(1/6), then the Taylor
 // series in E2 = XY - Z^2 and E3 = XYZ:
 //   RF = (1 + E2 (E2/24 - 3 E3/44 - 1/10) + E3/14) / sqrt(u).
 //
@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "elliptic/carlson_common.hpp"
+#include "elliptic/carlson_duplication.hpp"
 #include "policies/checked_narrowing.hpp"
 #include "policies/policies.hpp"
 
@@ -31,35 +32,20 @@ T ellint_rf(T x, T y, T z) {
   if (x + y == 0 || y + z == 0 || z + x == 0)
     return Policy::domain_error(function, "domain error, at most one argument can be zero", T(0));
 
-  const T tau = detail::carlson_tolerance_rf_rc<T>();
-  T u, X, Y, Z;
-  std::uint64_t k = 1;
-  for (;;) {
-    u = (x + y + z) / 3;
-    X = (u - x) / u;
-    Y = (u - y) / u;
-    Z = (u - z) / u;
-    if (std::max(std::max(std::fabs(X), std::fabs(Y)), std::fabs(Z)) < tau) break;
-    if (!detail::all_finite(x, y, z)) {  // NaN deviations from now on
-      k = iteration_limit;
-      break;
+  struct state : detail::symmetric_duplication<T> {
+    using detail::symmetric_duplication<T>::symmetric_duplication;
+    [[gnu::always_inline]] bool converged() {
+      this->u = (this->x + this->y + this->z) / 3;
+      return detail::deviations_below(this->tau, this->u, this->x, this->y, this->z);
     }
-    const T sx = detail::sqrt_nonnegative(x);
-    const T sy = detail::sqrt_nonnegative(y);
-    const T sz = detail::sqrt_nonnegative(z);
-    const T lambda = sy * (sx + sz) + sz * sx;
-    const T nx = (x + lambda) * T(0.25);
-    const T ny = (y + lambda) * T(0.25);
-    const T nz = (z + lambda) * T(0.25);
-    ++k;
-    if (detail::same_bits(x, nx) && detail::same_bits(y, ny) && detail::same_bits(z, nz)) k = iteration_limit;
-    x = nx;
-    y = ny;
-    z = nz;
-    if (k >= iteration_limit) break;
-  }
-  check_iteration_count<Policy>(function, k);
+    [[gnu::always_inline]] bool step() { return this->step_xyz(); }
+    static void settle(std::uint64_t& k) { k = iteration_limit; }
+  } s(x, y, z, detail::carlson_tolerance_rf_rc<T>());
+  check_iteration_count<Policy>(function, detail::duplicate(s));
 
+  const T u = s.u;
+  T X, Y, Z;
+  s.deviations(X, Y, Z);
   const T E2 = X * Y - Z * Z;
   const T E3 = X * Y * Z;
   return (1 + E2 * (E2 / 24 - 3 * E3 / 44 - T(0.1)) + E3 / 14) / detail::sqrt_nonnegative(u);

@@ -6,7 +6,7 @@
 //           q = -p, t = (z - y)(y - x)/(y + q) and p' = y + t,
 //             (y + q) RJ(x, y, z, p) = t RJ(x, y, z, p') - 3 RF(x, y, z)
 //                                      + 3 sqrt(xyz / (xz + p'q)) RC(xz + p'q, p'q).
-//   p > 0   duplication (see carlson_common.hpp) with the RF lambda, collecting
+//   p > 0   duplication (the loop of carlson_duplication.hpp) with the RF lambda, collecting
 //           sigma = sum of 4^-k RC(alpha_k, beta_k), alpha = (p (sx + sy + sz) + sx sy sz)^2,
 //           beta = p (p + lambda)^2, until the deviations from u = (x + y + z + 2p)/5 are below
 //           (epsilon/3)^(1/6); then, with EA = XY + YZ + ZX, EB = XYZ, EC = P^2,
@@ -27,6 +27,7 @@
 #include <utility>
 
 #include "elliptic/carlson_common.hpp"
+#include "elliptic/carlson_duplication.hpp"
 #include "elliptic/ellint_rc.hpp"
 #include "elliptic/ellint_rf.hpp"
 #include "policies/checked_narrowing.hpp"
@@ -64,55 +65,52 @@ T ellint_rj(T x, T y, T z, T p) {
     return value / (y + q);
   }
 
-  const T tau = detail::carlson_tolerance_rd_rj<T>();
-  T u, X, Y, Z, P;
-  T sigma = 0;
-  T factor = 1;
-  std::uint64_t k = 1;
-  for (;;) {
-    u = (x + y + z + p + p) / 5;
-    X = (u - x) / u;
-    Y = (u - y) / u;
-    Z = (u - z) / u;
-    P = (u - p) / u;
-    if (std::max(std::max(std::max(std::fabs(X), std::fabs(Y)), std::fabs(Z)), std::fabs(P)) < tau) break;
-    if (!detail::all_finite(x, y, z, p)) {  // NaN deviations from now on
-      k = iteration_limit;
-      break;
+  struct state : detail::symmetric_duplication<T> {
+    T p, np;
+    T sigma = 0;
+    T factor = 1;
+    T rc;
+    state(T x0, T y0, T z0, T p0, T tolerance)
+        : detail::symmetric_duplication<T>(x0, y0, z0, tolerance), p(p0) {}
+    [[gnu::always_inline]] bool converged() {
+      this->u = (this->x + this->y + this->z + p + p) / 5;
+      return detail::deviations_below(this->tau, this->u, this->x, this->y, this->z, p);
     }
-    const T sx = detail::sqrt_nonnegative(x);
-    const T sy = detail::sqrt_nonnegative(y);
-    const T sz = detail::sqrt_nonnegative(z);
-    const T lambda = sy * (sx + sz) + sz * sx;
-    const T a = p * (sx + sy + sz) + sx * sy * sz;
-    const T alpha = a * a;
-    const T b = p + lambda;
-    const T beta = p * (b * b);
-    const T rc = ellint_rc_checked<Policy>(alpha, beta);
-    sigma = sigma + factor * rc;
-    factor = factor * T(0.25);
-    const T nx = (x + lambda) * T(0.25);
-    const T ny = (y + lambda) * T(0.25);
-    const T nz = (z + lambda) * T(0.25);
-    const T np = (p + lambda) * T(0.25);
-    ++k;
-    if (detail::same_bits(x, nx) && detail::same_bits(y, ny) && detail::same_bits(z, nz) &&
-        detail::same_bits(p, np)) {
-      // Settled arguments: a NaN deviation makes the value NaN whatever sigma becomes; otherwise the
-      // same RC value is added on every later pass.
-      if (std::isnan(X) || std::isnan(Y) || std::isnan(Z) || std::isnan(P))
+    bool finite() const { return detail::all_finite(this->x, this->y, this->z, p); }
+    [[gnu::always_inline]] bool step() {
+      const bool settled = this->step_xyz();
+      const T a = p * (this->sx + this->sy + this->sz) + this->sx * this->sy * this->sz;
+      const T alpha = a * a;
+      const T b = p + this->lambda;
+      const T beta = p * (b * b);
+      rc = ellint_rc_checked<Policy>(alpha, beta);
+      sigma = sigma + factor * rc;
+      factor = factor * T(0.25);
+      np = (p + this->lambda) * T(0.25);
+      return settled && detail::same_bits(p, np);
+    }
+    // Settled arguments: a NaN deviation makes the value NaN whatever sigma becomes; otherwise the same
+    // RC value is added on every later pass.
+    [[gnu::always_inline]] void settle(std::uint64_t& k) {
+      if (std::isnan(this->deviation(this->x)) || std::isnan(this->deviation(this->y)) ||
+          std::isnan(this->deviation(this->z)) || std::isnan(this->deviation(p)))
         k = iteration_limit;
       else
-        detail::settle_sums(sigma, factor, k, [rc](T f) { return f * rc; });
+        detail::settle_sums(sigma, factor, k, [r = rc](T f) { return f * r; });
     }
-    x = nx;
-    y = ny;
-    z = nz;
-    p = np;
-    if (k >= iteration_limit) break;
-  }
-  check_iteration_count<Policy>(function, k);
+    void advance() {
+      detail::symmetric_duplication<T>::advance();
+      p = np;
+    }
+  } s(x, y, z, p, detail::carlson_tolerance_rd_rj<T>());
+  check_iteration_count<Policy>(function, detail::duplicate(s));
 
+  const T u = s.u;
+  T X, Y, Z;
+  s.deviations(X, Y, Z);
+  const T P = s.deviation(s.p);
+  const T sigma = s.sigma;
+  const T factor = s.factor;
   const T EA = X * Y + Y * Z + Z * X;
   const T EB = X * Y * Z;
   const T EC = P * P;

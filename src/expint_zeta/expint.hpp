@@ -22,6 +22,7 @@
 //   NaN              NaN, no report (every comparison fails and the last interval propagates it)
 #pragma once
 
+#include <cstddef>
 #include <cmath>
 #include <limits>
 
@@ -88,6 +89,42 @@ T expint_en(unsigned n, T z) {
   return Policy::domain_error(function, "Orders other than 0 and 1 are not provided, got order %1%.", T(n));
 }
 
+namespace detail {
+
+// Ei(x) = x + (e^x / x) * (Y + P(t)/Q(t)), the form of every region above 6.
+template <class T, std::size_t N, std::size_t M>
+inline T ei_rational_form(T x, T t, eval_type Y, const eval_type (&P)[N], const eval_type (&Q)[M]) {
+  const T R = Y + poly_eval(P, t) / poly_eval(Q, t);
+  return x + (std::exp(x) / x) * R;
+}
+
+// Ei(x) for x > 40 (and NaN), t = 1/x: Ei(x) = x + (e^x / x) * (Y + P(t)/Q(t)), with Y + P(0) = 1 exactly.
+template <class Policy, class T>
+T expint_above_40(T x) {
+  constexpr const char* function = "zarvo::math::expint<%1%>(%1%)";
+  static constexpr eval_type Y = 1.0130653381347656;
+  static constexpr eval_type P[] = {
+      -0.013065338134765625, 0.19029710559486576, 94.73650945371972,
+      -2516.3532367984426,   18932.0850014926,    -38703.14313620567};
+  static constexpr eval_type Q[] = {
+      1.0,                61.97335928494399,  -2354.562113234202, 22329.14594898931,
+      -70126.24514039657, 54738.28331477755,  8297.162963565184};
+  T t = 1 / x;
+  T R = Y + poly_eval(P, t) / poly_eval(Q, t);
+  // From 41 on e^x is split as e^(x - 40) * e^40, so that R * e^x / x is tested against the range
+  // before the last factor is applied.
+  static constexpr eval_type split_start = 41.0;
+  static constexpr eval_type exponent_limit = constants::exp_limit;  // largest x - 40 for which e^(x - 40) is formed
+  static constexpr eval_type e40 = 2.3538526683702e+17;
+  if (x < split_start) return x + (std::exp(x) / x) * R;
+  if (x - 40 > exponent_limit) return Policy::template overflow_error<T>(function, nullptr);
+  T scaled = R * (std::exp(x - 40) / x);
+  if (scaled > std::numeric_limits<T>::max() / e40) return Policy::template overflow_error<T>(function, nullptr);
+  return x + scaled * e40;
+}
+
+}  // namespace detail
+
 template <class Policy, class T>
 T expint(T x) {
   constexpr const char* function = "zarvo::math::expint<%1%>(%1%)";
@@ -131,9 +168,7 @@ T expint(T x) {
     static constexpr eval_type Q[] = {
         1.0,                    0.7446255668232721,    0.32906109501176706,   0.10012862497731387,
         0.022385109912850636,   0.0036533419074231666, 0.0004024534085124768, 2.6364963072025568e-05};
-    T t = x / 2 - 4;
-    T R = Y + poly_eval(P, t) / poly_eval(Q, t);
-    return x + (std::exp(x) / x) * R;
+    return detail::ei_rational_form(x, T(x / 2 - 4), Y, P, Q);
   }
 
   if (x <= 20) {
@@ -147,9 +182,7 @@ T expint(T x) {
         1.0,                  1.970172140390612,   1.8623246504307316,   1.0960143709033752,
         0.4388732857730889,   0.12253773197968611, 0.02334584782757693,  0.002781707691633037,
         0.00015915028116610875};
-    T t = x / 5 - 3;
-    T R = Y + poly_eval(P, t) / poly_eval(Q, t);
-    return x + (std::exp(x) / x) * R;
+    return detail::ei_rational_form(x, T(x / 5 - 3), Y, P, Q);
   }
 
   if (x <= 40) {
@@ -164,31 +197,10 @@ T expint(T x) {
         1.0,                 2.8435440884014858,  3.6599610090072394,   2.750884643442931,
         1.2985244073998399,  0.3832131985107945,  0.06511654554962813,  0.004880710775192278,
         0.0};
-    T t = x / 10 - 3;
-    T R = Y + poly_eval(P, t) / poly_eval(Q, t);
-    return x + (std::exp(x) / x) * R;
+    return detail::ei_rational_form(x, T(x / 10 - 3), Y, P, Q);
   }
 
-  // x > 40 (and NaN), t = 1/x: Ei(x) = x + (e^x / x) * (Y + P(t)/Q(t)), with Y + P(0) = 1 exactly.
-  static constexpr eval_type Y = 1.0130653381347656;
-  static constexpr eval_type P[] = {
-      -0.013065338134765625, 0.19029710559486576, 94.73650945371972,
-      -2516.3532367984426,   18932.0850014926,    -38703.14313620567};
-  static constexpr eval_type Q[] = {
-      1.0,                61.97335928494399,  -2354.562113234202, 22329.14594898931,
-      -70126.24514039657, 54738.28331477755,  8297.162963565184};
-  T t = 1 / x;
-  T R = Y + poly_eval(P, t) / poly_eval(Q, t);
-  // From 41 on e^x is split as e^(x - 40) * e^40, so that R * e^x / x is tested against the range
-  // before the last factor is applied.
-  static constexpr eval_type split_start = 41.0;
-  static constexpr eval_type exponent_limit = constants::exp_limit;  // largest x - 40 for which e^(x - 40) is formed
-  static constexpr eval_type e40 = 2.3538526683702e+17;
-  if (x < split_start) return x + (std::exp(x) / x) * R;
-  if (x - 40 > exponent_limit) return Policy::template overflow_error<T>(function, nullptr);
-  T scaled = R * (std::exp(x - 40) / x);
-  if (scaled > std::numeric_limits<T>::max() / e40) return Policy::template overflow_error<T>(function, nullptr);
-  return x + scaled * e40;
+  return detail::expint_above_40<Policy>(x);
 }
 
 }  // namespace zarvo::math

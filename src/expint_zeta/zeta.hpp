@@ -136,8 +136,7 @@ T zeta(T s, T sc) {
   // For -2^-53 <= s < 0, 1 - s rounds to 1 and the equation would meet the pole of zeta(sc) (and for
   // the smallest subnormal s, s/2 rounds to 0); there zeta(s) = -1/2 - s log(2 pi)/2 + O(s^2), and
   // s^2 < 2^-106 is far below the rounding of the result.
-  static constexpr eval_type half_log_two_pi = 0.9189385332046728;
-  if (sc == 1) return T(-0.5) - s * T(half_log_two_pi);
+  if (sc == 1) return T(-0.5) - s * T(constants::half_log_two_pi);
   T h = s * T(0.5);
   if (std::floor(h) == h) return 0;  // s = -2, -4, ..., -infinity: a trivial zero
   // h < 0, so sin_pi_x takes its throwing branch: beyond the int range of its integer part it raises

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "format/padding.hpp"
-#include "policies/exception_wrappers.hpp"
+#include "exception/throw_wrapped.hpp"
 
 namespace zarvo::io {
 
@@ -47,88 +47,40 @@ class scanner {
 
 std::int32_t minus_one(std::uint32_t n) { return static_cast<std::int32_t>(n - 1u); }
 
-// Parses one directive whose first character (the one after the '%') is at i into d; returns the
-// position after the directive. Every error names the position where reading stopped.
-std::size_t parse_directive(const scanner& sc, std::size_t i, format_directive& d) {
-  bool bracketed = false;
-  bool precision_given = false;
-  bool read_flags = true;
+// A '*' width or precision (with its argument number) is skipped: they are never taken from arguments.
+void skip_star(const scanner& sc, std::size_t& i) {
+  if (sc.at_end(i) || !sc.is(i, '*')) return;
+  ++i;
+  sc.skip_digits(i);
+  if (!sc.at_end(i) && sc.is(i, '$')) ++i;
+}
 
-  if (sc.at_end(i)) sc.fail(i);
-  if (sc.is(i, '|')) {
-    bracketed = true;
-    if (sc.at_end(++i)) sc.fail(i);
-  }
-
-  // A leading number is an argument number before '%' or '$', else the width.
-  if (sc.is_digit(i) && !sc.is(i, '0')) {
-    const std::uint32_t n = sc.read_number<std::uint32_t>(i);
+// The flags and the width that follow the argument number (or stand first).
+void parse_flags_and_width(const scanner& sc, std::size_t& i, format_directive& d) {
+  for (bool more = true; more;) {
     if (sc.at_end(i)) sc.fail(i);
-    if (sc.is(i, '%')) {
-      d.arg_index = minus_one(n);
-      ++i;
-      if (bracketed) sc.fail(i);  // "%|1%x": reading stopped after the '%'
-      return i;
+    switch (sc.at(i)) {
+      case ' ': d.pad_scheme |= pad_space; break;
+      case '#': d.flags |= ios::showpoint | ios::showbase; break;
+      case '+': d.flags |= ios::showpos; break;
+      case '-': d.flags |= ios::left; break;
+      case '0': d.pad_scheme |= pad_zero; break;
+      case '=': d.pad_scheme |= pad_center; break;
+      case '_': d.flags |= ios::internal; break;
+      case '\'':
+      case 'h':
+      case 'l': break;
+      default: more = false; continue;
     }
-    if (sc.is(i, '$')) {
-      d.arg_index = minus_one(n);
-      ++i;
-    } else {
-      d.width = static_cast<std::int32_t>(n);
-      d.arg_index = arg_unnumbered;
-      read_flags = false;
-    }
-  }
-
-  if (read_flags) {
-    for (bool more = true; more;) {
-      if (sc.at_end(i)) sc.fail(i);
-      switch (sc.at(i)) {
-        case ' ': d.pad_scheme |= pad_space; break;
-        case '#': d.flags |= ios::showpoint | ios::showbase; break;
-        case '+': d.flags |= ios::showpos; break;
-        case '-': d.flags |= ios::left; break;
-        case '0': d.pad_scheme |= pad_zero; break;
-        case '=': d.pad_scheme |= pad_center; break;
-        case '_': d.flags |= ios::internal; break;
-        case '\'':
-        case 'h':
-        case 'l': break;
-        default: more = false; continue;
-      }
-      ++i;
-    }
-    // A '*' width (with its argument number) is skipped: widths are never taken from arguments.
-    if (sc.is(i, '*')) {
-      ++i;
-      sc.skip_digits(i);
-      if (!sc.at_end(i) && sc.is(i, '$')) ++i;
-    }
-    if (!sc.at_end(i) && sc.is_digit(i)) d.width = static_cast<std::int64_t>(sc.read_number<std::uint64_t>(i));
-  }
-
-  // Precision, only when a '.' is present: "%.f" has precision 0, "%f" keeps the default.
-  if (sc.at_end(i)) sc.fail(i);
-  if (sc.is(i, '.')) {
     ++i;
-    if (!sc.at_end(i) && sc.is(i, '*')) {
-      ++i;
-      sc.skip_digits(i);
-      if (!sc.at_end(i) && sc.is(i, '$')) ++i;
-    }
-    if (!sc.at_end(i) && sc.is_digit(i)) {
-      d.precision = static_cast<std::int64_t>(sc.read_number<std::uint64_t>(i));
-      precision_given = true;
-    } else {
-      d.precision = 0;
-    }
   }
+  skip_star(sc, i);
+  if (!sc.at_end(i) && sc.is_digit(i)) d.width = static_cast<std::int64_t>(sc.read_number<std::uint64_t>(i));
+}
 
-  while (!sc.at_end(i) && (sc.is(i, 'l') || sc.is(i, 'L') || sc.is(i, 'h'))) ++i;
-
-  if (sc.at_end(i)) sc.fail(i);
-  if (bracketed && sc.is(i, '|')) return i + 1;  // "%|1$5|": no conversion letter
-
+// The conversion letter at i (not at the end): the stream state it asks for. Returns the position after
+// it.
+std::size_t parse_conversion(const scanner& sc, std::size_t i, format_directive& d, bool precision_given) {
   const auto decimal = [&d] { d.flags = (d.flags & ~(ios::oct | ios::hex)) | ios::dec; };
   const auto hexadecimal = [&d] { d.flags = (d.flags & ~(ios::dec | ios::oct)) | ios::hex; };
   const auto scientific = [&d] {
@@ -171,7 +123,61 @@ std::size_t parse_directive(const scanner& sc, std::size_t i, format_directive& 
     case 'n': d.arg_index = arg_ignored; break;
     default: sc.fail(i);
   }
-  ++i;
+  return i + 1;
+}
+
+// Parses one directive whose first character (the one after the '%') is at i into d; returns the
+// position after the directive. Every error names the position where reading stopped.
+std::size_t parse_directive(const scanner& sc, std::size_t i, format_directive& d) {
+  bool bracketed = false;
+  bool precision_given = false;
+  bool read_flags = true;
+
+  if (sc.at_end(i)) sc.fail(i);
+  if (sc.is(i, '|')) {
+    bracketed = true;
+    if (sc.at_end(++i)) sc.fail(i);
+  }
+
+  // A leading number is an argument number before '%' or '$', else the width.
+  if (sc.is_digit(i) && !sc.is(i, '0')) {
+    const std::uint32_t n = sc.read_number<std::uint32_t>(i);
+    if (sc.at_end(i)) sc.fail(i);
+    if (sc.is(i, '%')) {
+      d.arg_index = minus_one(n);
+      ++i;
+      if (bracketed) sc.fail(i);  // "%|1%x": reading stopped after the '%'
+      return i;
+    }
+    if (sc.is(i, '$')) {
+      d.arg_index = minus_one(n);
+      ++i;
+    } else {
+      d.width = static_cast<std::int32_t>(n);
+      d.arg_index = arg_unnumbered;
+      read_flags = false;
+    }
+  }
+  if (read_flags) parse_flags_and_width(sc, i, d);
+
+  // Precision, only when a '.' is present: "%.f" has precision 0, "%f" keeps the default.
+  if (sc.at_end(i)) sc.fail(i);
+  if (sc.is(i, '.')) {
+    ++i;
+    skip_star(sc, i);
+    if (!sc.at_end(i) && sc.is_digit(i)) {
+      d.precision = static_cast<std::int64_t>(sc.read_number<std::uint64_t>(i));
+      precision_given = true;
+    } else {
+      d.precision = 0;
+    }
+  }
+
+  while (!sc.at_end(i) && (sc.is(i, 'l') || sc.is(i, 'L') || sc.is(i, 'h'))) ++i;
+
+  if (sc.at_end(i)) sc.fail(i);
+  if (bracketed && sc.is(i, '|')) return i + 1;  // "%|1$5|": no conversion letter
+  i = parse_conversion(sc, i, d, precision_given);
 
   if (bracketed) {
     if (sc.at_end(i) || !sc.is(i, '|')) sc.fail(i);

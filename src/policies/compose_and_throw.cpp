@@ -12,7 +12,7 @@
 #include <string>
 
 #include "format/message_format.hpp"
-#include "policies/exception_wrappers.hpp"
+#include "exception/throw_wrapped.hpp"
 
 namespace zarvo::math::detail {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/beta.hpp"
+#include "beta/beta.hpp"
 #include "policies/checked_narrowing.hpp"
 #include "zarvo/math/tr1.h"
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "core/factorials.hpp"
@@ -47,21 +48,28 @@ TEST(Tgamma, Accuracy) {
                                tgamma_bound);
 }
 
-TEST(Tgamma, IntegersBelow170ComeFromTheTable) {
-  // (n - 1)! correctly rounded, bit for bit; 170 is not a table argument but lands close to 169!.
-  for (unsigned n = 1; n < 170; ++n) EXPECT_EQ(zm::tgamma<c_error_policy>(double(n)), zm::factorial_table[n - 1]) << n;
-  EXPECT_EQ(zm::tgamma<c_error_policy>(5.0), 24.0);
-  EXPECT_NEAR(zm::tgamma<c_error_policy>(170.0) / zm::factorial_table[169], 1.0, 1e-13);
+TEST(Tgamma, IntegersAreCorrectlyRounded) {
+  // Gamma(n + 1) = n!, against the factorial reference rows: correctly rounded for the table arguments
+  // n + 1 < 170 (a wrong table entry or index, or an integer sent down the Lanczos path, fails); from
+  // Gamma(170) = 169! on the Lanczos bound, and the overflow (inf, ERANGE).
+  zarvo::test::check_reference(
+      "factorial", [](span<const double> a) { return zm::tgamma<c_error_policy>(a[0] + 1); },
+      [](span<const double> a) { return a[0] + 1 < 170 ? factorial_bound : tgamma_bound; });
 }
 
 TEST(Tgamma, LanczosScaledSumIsThePlainOneTimesExpMinusG) {
   // Each scaled numerator coefficient is the plain one times exp(-g), rounded: the two sums agree to a
   // few ulps wherever they are evaluated. The points weight the low coefficients (z <= 1) up to the high
-  // ones (z large, reciprocal form).
+  // ones (z large, reciprocal form); each of the three lanes of the side-by-side evaluation is checked.
   const double scale = std::exp(-zm::lanczos_g);
-  for (double z : {1e-6, 0.01, 0.3, 1.0, 1.7, 3.0, 6.5, 12.0, 30.0, 80.0, 250.0, 1e3, 1e5, 1e9}) {
-    const double ratio = zm::lanczos_rational_scaled(z) / (zm::lanczos_rational(z) * scale);
-    EXPECT_NEAR(ratio, 1.0, 8 * std::numeric_limits<double>::epsilon()) << "z = " << z;
+  const double zs[] = {1e-6, 0.01, 0.3, 1.0, 1.7, 3.0, 6.5, 12.0, 30.0, 80.0, 250.0, 1e3, 1e5, 1e9};
+  for (std::size_t i = 0; i + 2 < std::size(zs); ++i) {
+    const double z[3] = {zs[i], zs[i + 1], zs[i + 2]};
+    double l[3];
+    zm::lanczos_rational_scaled3(z, l);
+    for (int j = 0; j < 3; ++j)
+      EXPECT_NEAR(l[j] / (zm::lanczos_rational(z[j]) * scale), 1.0, 8 * std::numeric_limits<double>::epsilon())
+          << "z = " << z[j];
   }
 }
 

@@ -11,7 +11,7 @@
 
 #include "policies/checked_narrowing.hpp"
 #include "policies/compose_and_throw.hpp"
-#include "policies/exception_wrappers.hpp"
+#include "exception/throw_wrapped.hpp"
 #include "zarvo/exception.hpp"
 
 namespace {

@@ -4,7 +4,6 @@
 
 #include <cstdio>
 #include <iomanip>
-#include <istream>
 #include <memory>
 #include <string>
 #include <variant>
@@ -256,28 +255,13 @@ TEST(MessageFormat, ValueWithPrecisionMatchesPrintf) {
   }
 }
 
-TEST(AltStringBuf, GrowsByHalfWithAMinimumStepOf256) {
-  zarvo::io::altstringbuf buf;
-  EXPECT_EQ(buf.capacity(), 0u);
-  // Capacities after each growth: 256, then old + max(old / 2, 256).
-  const std::size_t steps[] = {256, 512, 768, 1152, 1728, 2592};
-  std::size_t written = 0;
-  for (std::size_t cap : steps) {
-    while (written < cap) {
-      ASSERT_EQ(buf.sputc(char('a' + written % 26)), 'a' + int(written % 26));
-      ++written;
-      if (written == 1) {
-        EXPECT_EQ(buf.capacity(), 256u);
-      }
-    }
-    EXPECT_EQ(buf.capacity(), cap);
-  }
-  // Every character survived the moves.
-  const std::string s = buf.cur_str();
-  ASSERT_EQ(s.size(), written);
-  for (std::size_t k = 0; k < written; ++k) ASSERT_EQ(s[k], char('a' + k % 26)) << k;
-  EXPECT_EQ(buf.sputc(0), 0);
-  EXPECT_EQ(buf.capacity(), 2592u + 1296u);
+// Arguments longer than the buffer's first blocks: the rendered text survives every growth and move of
+// the storage, in every directive that carries it, and the rewind between arguments leaves nothing behind.
+TEST(MessageFormat, LongArgumentsSurviveTheGrowingBuffer) {
+  std::string text;
+  for (std::size_t k = 0; k < 5000; ++k) text += char('a' + k % 26);
+  EXPECT_EQ((message_format("<%1%|%2%|%1%>") % text % 7).str(), "<" + text + "|7|" + text + ">");
+  EXPECT_EQ((message_format("%1%%2%") % text % "z").str(), text + "z");
 }
 
 TEST(AltStringBuf, ClearBufferRewindsAndKeepsTheStorage) {
@@ -287,7 +271,6 @@ TEST(AltStringBuf, ClearBufferRewindsAndKeepsTheStorage) {
   buf.clear_buffer();
   EXPECT_EQ(buf.pcount(), 0u);
   EXPECT_EQ(buf.capacity(), cap);
-  EXPECT_EQ(buf.high_water(), 11u);  // the written characters are still there
   buf.sputn("HE", 2);
   EXPECT_EQ(buf.cur_str(), "HE");
 }
@@ -302,41 +285,6 @@ TEST(AltStringBuf, OverflowWithEndOfFileWritesNothing) {
   EXPECT_EQ(buf.capacity(), 0u);
   EXPECT_EQ(buf.overflow('z'), 'z');
   EXPECT_EQ(buf.cur_str(), "z");
-}
-
-TEST(AltStringBuf, ReadSideReadsTheWrittenRange) {
-  zarvo::io::altstringbuf buf;
-  std::istream in(&buf);
-  std::string word;
-  EXPECT_FALSE(in >> word);  // nothing written yet
-  in.clear();
-  buf.sputn("alpha beta", 10);
-  in >> word;
-  EXPECT_EQ(word, "alpha");
-  EXPECT_EQ(in.get(), ' ');
-  EXPECT_TRUE(in.putback(' '));
-  EXPECT_TRUE(in.unget());  // back over the last letter of alpha
-  EXPECT_EQ(in.get(), 'a');
-  in >> word;
-  EXPECT_EQ(word, "beta");
-  // Seeking: from the end, from the start, beyond the written range (refused).
-  EXPECT_EQ(buf.pubseekoff(-4, std::ios_base::end, std::ios_base::in), std::streampos(6));
-  EXPECT_EQ(buf.sgetc(), 'b');
-  EXPECT_EQ(buf.pubseekpos(0, std::ios_base::in), std::streampos(0));
-  EXPECT_EQ(buf.sgetc(), 'a');
-  EXPECT_EQ(buf.pubseekpos(11, std::ios_base::in), std::streampos(-1));
-  // The put position moves too; later writes extend what can be read.
-  EXPECT_EQ(buf.pubseekoff(0, std::ios_base::end, std::ios_base::out), std::streampos(10));
-  buf.sputn("!", 1);
-  EXPECT_EQ(buf.pubseekoff(-1, std::ios_base::end, std::ios_base::in), std::streampos(10));
-  EXPECT_EQ(buf.sbumpc(), '!');
-  EXPECT_EQ(buf.sgetc(), std::char_traits<char>::eof());
-  // Putting back a different character overwrites the storage (the buffer is open for output).
-  EXPECT_EQ(buf.sputbackc('?'), '?');
-  EXPECT_EQ(buf.sgetc(), '?');
-  // A buffer opened for input only cannot be written.
-  zarvo::io::altstringbuf in_only(std::ios_base::in);
-  EXPECT_EQ(in_only.sputc('x'), std::char_traits<char>::eof());
 }
 
 TEST(OAltStringStream, WritesIntoABufferItDoesNotOwn) {

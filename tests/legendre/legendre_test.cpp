@@ -1,4 +1,4 @@
-// Beta, Legendre, associated Legendre and spherical associated Legendre functions through their exports.
+// Legendre, associated Legendre and spherical associated Legendre functions through their exports.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -6,7 +6,6 @@
 #include <limits>
 #include <span>
 
-#include "core/beta.hpp"
 #include "polynomials/legendre.hpp"
 #include "polynomials/spherical_harmonic.hpp"
 #include "reference.hpp"
@@ -17,12 +16,6 @@ namespace {
 // Error bounds in ulps (the measure is in tests/support/reference.hpp; where relative error is ill-posed it
 // is taken against a larger magnitude, see tools/refgen/legendre.py).
 //
-// beta: the powers of the Lanczos form carry a relative error of their exponent times that of their base:
-// measured 52 ulp at B(99.5, 1e-5) (pow of agh / cgh to the power 99, just below the log1p form) and at
-// most 36 elsewhere; with both arguments above 100 up to 402 ulp (B(1000, 150)), 357 at B(300, 300).
-constexpr double beta_bound = 64;
-constexpr double beta_large_bound = 1024;
-
 // Legendre functions: the forward recurrences are used as they are. Measured away from +-1 (|x| <= 0.99)
 // at most 0.6 l ulp (587 at l = 10000, x = 0.9) and 10 for l < 20; the associated functions with m > 0 at
 // most 35 (l = 500, m = 2, x = 0.9). Close to +-1, before P_l begins to oscillate (l^2 (1 - |x|) below 1
@@ -41,16 +34,6 @@ double legendre_bound(double l, double x) {
   return 16 + 2 * l + l2 / (8 * (1 + l2 * (1 - std::fabs(x))));
 }
 double sph_legendre_bound(double l) { return 16 + 2 * l; }
-
-TEST(Beta, ReferenceData) {
-  zarvo::test::check_reference("beta", [](std::span<const double> a) { return zarvo_beta(a[0], a[1]); },
-                               beta_bound);
-}
-
-TEST(Beta, LargeArguments) {
-  zarvo::test::check_reference("beta_large", [](std::span<const double> a) { return zarvo_beta(a[0], a[1]); },
-                               beta_large_bound);
-}
 
 TEST(Legendre, ReferenceData) {
   zarvo::test::check_reference(
@@ -90,8 +73,6 @@ TEST(LegendreFamily, ExactValues) {
     double expected;
   };
   const row rows[] = {
-      {"B(1, 3) = 1/b", zarvo_beta(1, 3), 1.0 / 3.0},
-      {"B(2, 1) = 1/a", zarvo_beta(2, 1), 0.5},
       {"P_2(0.5)", zarvo_legendre(2, 0.5), -0.125},
       {"P_1(x) = x", zarvo_legendre(1, -0.3), -0.3},
       {"P_0(x) = 1", zarvo_legendre(0, 0.7), 1},
@@ -121,13 +102,11 @@ TEST(LegendreFamily, SignConventionOfRoutinesAndExports) {
 
 // A successful call leaves errno as it was.
 TEST(LegendreFamily, ErrnoIsNeverCleared) {
-  const double results[] = {zarvo_beta(2.5, 3.5), zarvo_legendre(7, 0.3), zarvo_assoc_legendre(7, 3, 0.3),
-                            zarvo_sph_legendre(7, 3, 2.0)};
+  const double results[] = {zarvo_legendre(7, 0.3), zarvo_assoc_legendre(7, 3, 0.3), zarvo_sph_legendre(7, 3, 2.0)};
   errno = ERANGE;
-  EXPECT_EQ(zarvo_beta(2.5, 3.5), results[0]);
-  EXPECT_EQ(zarvo_legendre(7, 0.3), results[1]);
-  EXPECT_EQ(zarvo_assoc_legendre(7, 3, 0.3), results[2]);
-  EXPECT_EQ(zarvo_sph_legendre(7, 3, 2.0), results[3]);
+  EXPECT_EQ(zarvo_legendre(7, 0.3), results[0]);
+  EXPECT_EQ(zarvo_assoc_legendre(7, 3, 0.3), results[1]);
+  EXPECT_EQ(zarvo_sph_legendre(7, 3, 2.0), results[2]);
   EXPECT_EQ(errno, ERANGE);
 }
 

@@ -3,7 +3,7 @@
 // clone_impl<...> (adding clone_base) and throws the result by value, so a handler can catch it as E or
 // any base of E, as zarvo::exception or as clone_base.
 //
-// It is defined once, in exception_wrappers.cpp, for exactly the six classes the library throws:
+// It is defined once, in throw_wrapped.cpp, for exactly the six classes the library throws:
 // std::domain_error, std::overflow_error, zarvo::math::rounding_error and the three format errors.
 #pragma once
 

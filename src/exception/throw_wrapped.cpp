@@ -1,4 +1,4 @@
-#include "policies/exception_wrappers.hpp"
+#include "exception/throw_wrapped.hpp"
 
 namespace zarvo {
 

@@ -3,8 +3,8 @@
 // Method: the exp(g)-scaled Lanczos form of the three gammas, so that no gamma is formed on its own and the
 // large powers cancel analytically (c = a + b, xgh = x + g - 1/2, a >= b after an exchange):
 //   B = L(a) L(b) / L(c) * (agh / cgh)^(a - b - 1/2) * (agh bgh / cgh^2)^b * sqrt(e / bgh),
-// L being lanczos_rational_scaled. For a > 100 with |b (a - b - 1/2)| < 100 cgh the first power is taken
-// as exp((a - b - 1/2) log1p(-b / cgh)): there agh / cgh = 1 - b / cgh is too close to 1 for pow. Above
+// L being the exp(-g)-scaled Lanczos sum (lanczos_rational_scaled3). For a > 100 with
+// |b (a - b - 1/2)| < 100 cgh the first power is taken as exp((a - b - 1/2) log1p(-b / cgh)): there agh / cgh = 1 - b / cgh is too close to 1 for pow. Above
 // cgh = 1e10 the second power divides each factor by cgh first, so that neither agh bgh nor cgh^2 can
 // overflow for large arguments. When both arguments are tiny, L(a) L(b) alone would overflow; the division
 // by L(c) is then taken first.
