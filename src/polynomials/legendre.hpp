@@ -16,9 +16,10 @@
 // with its exponent apart (double_factorial_times). A result beyond the range comes back infinite and
 // checked_narrowing sets ERANGE. Where the power factor (1 - x^2)^(m/2) is below the normal range on its own
 // (m > 0), it is kept as r * 2^e and the recurrence runs on the fraction, the value formed once at the end.
-// A negative order whose factorial ratio or power factor may leave the range on its own (large l + |m|, or
-// x near +-1), or whose plain product comes out below the normal range, forms P_l^|m| and the ratio each
-// with its exponent apart and combines them once; a value that rounds to 0 there is 0 with ERANGE.
+// A negative order forms P_l^|m| and the factorial ratio each with its exponent apart (the ratio far below
+// the range where P_l^|m| is far beyond it, for large l + |m|, or the power factor below it near x = +-1)
+// and combines them once, unless the gamma quotient is a table quotient or a short product and the power
+// factor and the value are normal; a value that rounds to 0 there is 0 with ERANGE.
 // 1 - x^2 is formed as (1 - |x|)(1 + |x|) where x^2 > 1/2, so that it does not cancel near x = +-1.
 #pragma once
 
@@ -219,10 +220,13 @@ T factorial_ratio_parts(std::int64_t l, std::int64_t am, std::int64_t& exponent,
   return r;
 }
 
-// (l - am)!/(l + am)! >= (l + am)^(-2 am) > 2^(-2 am w), w the bit width of l + am: while 2 am w < 1000
-// the factorial ratio is a normal number and the plain gamma quotient serves.
-inline bool factorial_ratio_may_leave_range(std::int64_t l, std::int64_t am) {
-  return 2 * am * std::bit_width(std::uint64_t(l + am)) >= 1000;
+// Where the gamma quotient Gamma(l - am + 1)/Gamma(l + am + 1) is both accurate and a normal number: a
+// quotient of two factorial-table entries (l + am <= 169; the ratio is then above 1/169! ~ 2^-1013), or
+// its finite product of 2 am < 20 factors (the ratio above (l + am)^-18 >= 2^-576). Beyond, it takes the
+// Lanczos form, whose power (zgh / (zgh + 2 am))^(l - am + 1/2) multiplies the rounding of its base by
+// l - am (2e4 ulp at l = 100000, am = 20), and whose value may leave the range.
+inline bool plain_factorial_ratio(std::int64_t l, std::int64_t am) {
+  return l + am <= 169 || am < 10;
 }
 
 // P_l^{-am}(x) = (-1)^am (l - am)!/(l + am)! P_l^am(x) for 0 < am <= l and -1 <= x <= 1, with the power
@@ -234,7 +238,12 @@ T assoc_legendre_negative_order(int l, std::int64_t am, T x, T sm, std::int64_t 
   std::int64_t ep = 0;
   T c = 0;
   const T product = factorial_ratio_parts(std::int64_t(l), am, ep, c);
-  if (product == 0) return Policy::template underflow_error<T>(assoc_legendre_function, nullptr);
+  if (product == 0) {
+    // Below the subnormal range, unless P_l^am itself is 0: at x = +-1 (s = 0) and at x = 0 for odd l - am,
+    // the only binary64 arguments where it vanishes exactly.
+    if (sm == 0 || (x == 0 && ((std::int64_t(l) - am) & 1))) return T(0);
+    return Policy::template underflow_error<T>(assoc_legendre_function, nullptr);
+  }
   std::int64_t e = 0;
   int el = 0;
   const T p = std::frexp(assoc_legendre_parts<Policy>(l, int(am), x, sm, se, e), &el);
@@ -316,13 +325,14 @@ T legendre_p(int l, int m, T x) {
   std::int64_t se = 0;
   const T s = detail::power_parts(y, T(am) * T(0.5), se);
   if (m < 0 && x >= -1 && x <= 1) {
-    // A negative order (an order above 2^31 - 1 handed over as int): where the factorial ratio or the power
-    // factor may leave the range on its own, P_l^|m| and the ratio are formed with their exponents apart.
-    // Elsewhere the plain product of the gamma quotient and P_l^|m| is kept where it is a normal number;
-    // one that comes out subnormal or 0 (s / (2^m m!) at l = m, x near +-1) is formed apart instead.
+    // A negative order (an order above 2^31 - 1 handed over as int): P_l^|m| and the factorial ratio are
+    // formed with their exponents apart, the ratio as a compensated product, and combined once, except
+    // where the gamma quotient is exact to a few roundings and the power factor is normal. There the
+    // plain product of the two is kept where it is a normal number; one that comes out subnormal or 0
+    // (s / (2^m m!) at l = m, x near +-1) is formed apart as well.
     const int degree = l < 0 ? -(l + 1) : l;
     if (am <= degree) {
-      if (se == 0 && !detail::factorial_ratio_may_leave_range(degree, am)) {
+      if (se == 0 && detail::plain_factorial_ratio(degree, am)) {
         const T v = assoc_legendre_core<Policy>(l, m, x, s);
         if (std::fabs(v) >= std::numeric_limits<T>::min()) return checked_narrowing<Policy>(v, detail::assoc_legendre_function);
       }
