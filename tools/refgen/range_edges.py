@@ -19,7 +19,8 @@ cyl_bessel_i_subnormal, cyl_bessel_k_subnormal: I_v and K_v of small orders at s
 edge 2^-1022), x negative for the integral orders of I. I_1(x) is x/2 rounded once: an odd multiple of
 2^-1074 is a tie that the positive x^3/16 decides upward. Relative error throughout (in steps of 2^-1074
 below the normal range). errno follows the range of the rounded value (a value just below 2^-1022 that
-rounds to it is a normal result).
+rounds to it is a normal result). Small negative orders: I_-v = I_v + (2/pi) sin(pi v) K_v, the
+reflection term dominant (I_-0.001(2^-1074) is about 2.11).
 """
 
 import math
@@ -139,7 +140,8 @@ def ik_datasets():
     dk = Dataset("cyl_bessel_k_subnormal", ["v:d", "x:d"], NOTE_IK)
     xs = [k * TINY for k in SUBNORMAL_STEPS]
     with mp.workdps(60):
-        for v in [1.0, -1.0, 0.0, 0.5, 1.5, 2.0, 3.0, 0.999, 1.0000001, 0.25, 2.5, -0.5, -1.5]:
+        for v in [1.0, -1.0, 0.0, 0.5, 1.5, 2.0, 3.0, 0.999, 1.0000001, 0.25, 2.5, -0.5, -1.5, -0.001, -0.0073,
+                  -0.02, -0.3]:
             for x in xs:
                 # mpmath's besseli does not settle at negative integral orders: I_-n = I_n.
                 w = -v if v < 0 and v == int(v) else v
