@@ -1,7 +1,8 @@
 // Modified Bessel functions of the first kind of orders 0 and 1, I0(x) and I1(x), for x > 0.
 //
 // Method:
-//   x <= 15:  I0 = P1(y)/Q1(y), I1 = x P1(y)/Q1(y), rational in y = x^2.
+//   x <= 15:  I0 = P1(y)/Q1(y), I1 = x P1(y)/Q1(y), rational in y = x^2; below 2^-1021, where x/2 is
+//             subnormal, I1 is x/2 rounded once (a tie, at an odd multiple of 2^-1074, goes up).
 //   x > 15:   (e^x / sqrt(x)) P2(y)/Q2(y), rational in y = 1/x - 1/15. Where e^x itself overflows
 //             (x above 709.78, while I0 and I1 stay finite up to about 713.98), e^(x/2) is applied
 //             twice around the rational factor instead.
@@ -11,6 +12,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 
 #include "core/evaluation.hpp"
 
@@ -57,6 +59,14 @@ inline T cyl_i0(T x) {
 
 template <class T>
 inline T cyl_i1(T x) {
+  if (x < T(0x1p-1021)) {
+    // I1 = x/2 (1 + x^2/8 + ...) with x/2 below the normal range. x/2 is exact for an even multiple of the
+    // smallest subnormal; for an odd one it lies halfway between two subnormals, and the positive x^3/16,
+    // far below a unit, decides the tie upward (x * 0.5 would round it to even, 2^-1074 to 0).
+    T h = x * T(0.5);
+    if (h + h < x) h += std::numeric_limits<T>::denorm_min();
+    return h;
+  }
   if (x <= 15) {
     // 0 < x <= 15, y = x^2
     static constexpr T P1[15] = {

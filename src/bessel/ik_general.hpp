@@ -604,8 +604,11 @@ inline int ik_general(T v, T x, int flags, T& I, T& K) {
   // An infinity where the values may be representable: the same steps on terms kept as value * 2^scale.
   std::int64_t scale = 0;
   if (x <= 2) {
-    // K_{u+1} = 2 sum1 / x, formed as (2 sum1 / xs) 2^e with x = xs 2^-e, xs in [1, 2).
-    const int e = -std::ilogb(x);
+    // K_{u+1} = 2 sum1 / x, formed as (2 sum1 / xs) 2^e with x = xs 2^-e, xs in [1, 2). For a subnormal x
+    // (where 1/x overflows) xs is taken in [2^-64, 2^-63) instead: with e up to 1074, K_u 2^-e would be
+    // subnormal and keep only a few bits (K_u is about 700 there), which the reflection term
+    // (2/pi) sin(pi u) K_u then carries (I_-0.001(2^-1074) came out 2.47 for 2.11).
+    const int e = x < std::numeric_limits<T>::min() ? -std::ilogb(x) - 64 : -std::ilogb(x);
     scale = e;
     prev = detail::times_two_to(sum, -e);
     current = 2 * sum1 / detail::times_two_to(x, e);

@@ -5,7 +5,8 @@
 //   0 < x < 1              the ascending series j_n = sqrt(pi/4) sum_k (-x^2/4)^k (x/2)^n
 //                          / (k! Gamma(n + k + 3/2)), its first term kept apart from its exponent where
 //                          the plain quotient would overflow or underflow
-//   x >= 1                 sqrt(pi/(2x)) J_{n+1/2}(x) (cyl_j_real)
+//   x >= 1                 sqrt(pi/(2x)) J_{n+1/2}(x) (cyl_j_real), the factor formed so that it stays
+//                          normal up to the largest double
 // sph_neumann(n, x):
 //   x < 2^-1021            -inf (ERANGE), except n = 0, which is -cos(x)/x while that is finite
 //   otherwise              sqrt(pi/(2x)) Y_{n+1/2}(x) (cyl_y_real), -inf (ERANGE) where the product
@@ -40,6 +41,17 @@ struct sin_over_x_bounds {
   T b2;  // sqrt(eps)
   T b4;  // eps^(1/4)
 };
+
+// sqrt(pi / (2x)) for x >= 2^-1021, as sqrt(pi / (x / 2)) / 2. Where pi / (2x) is a normal number the two
+// forms agree bit for bit (x / 2 is exact, and scaling by 4 commutes with the rounding of the quotient and
+// of the root); above about 7.07e307, where pi / (2x) is subnormal, and above DBL_MAX / 2, where 2x
+// overflows and the factor came out 0, the quotient pi / (x / 2) is still normal.
+template <class T>
+inline T sph_factor(T x) {
+  constexpr T pi = 3.141592653589793;
+  return std::sqrt(pi / (x * T(0.5))) * T(0.5);
+}
+
 }  // namespace detail
 
 template <class T>
@@ -72,7 +84,6 @@ T sph_j_power_series(unsigned n, T x) {
 template <class Policy, class T>
 T sph_bessel(unsigned n, T x) {
   constexpr const char* function = detail::sph_bessel_literal;
-  constexpr T pi = 3.141592653589793;
   if (std::isnan(x)) return x;
   if (x < 0) return Policy::domain_error(function, "Got x = %1%, but function requires x >= 0.", x);
   if (x == std::numeric_limits<T>::infinity()) return T(0);
@@ -82,7 +93,7 @@ T sph_bessel(unsigned n, T x) {
   if (x < 1)
     r = sph_j_power_series<Policy>(n, x);
   else
-    r = std::sqrt(pi / (2 * x)) * cyl_j_real<Policy>(T(n) + T(0.5), x);
+    r = detail::sph_factor(x) * cyl_j_real<Policy>(T(n) + T(0.5), x);
   if (r == 0) return Policy::template underflow_error<T>(function, nullptr);
   return r;
 }
@@ -90,7 +101,6 @@ T sph_bessel(unsigned n, T x) {
 template <class Policy, class T>
 T sph_neumann(unsigned n, T x) {
   constexpr const char* function = detail::sph_neumann_literal;
-  constexpr T pi = 3.141592653589793;
   constexpr T max_value = std::numeric_limits<T>::max();
   if (std::isnan(x)) return x;
   if (x < 0) return Policy::domain_error(function, "Got x = %1%, but function requires x >= 0.", x);
@@ -103,7 +113,7 @@ T sph_neumann(unsigned n, T x) {
     return -Policy::template overflow_error<T>(function, nullptr);
   }
   const T y = cyl_y_real<Policy>(T(n) + T(0.5), x);
-  const T tx = std::sqrt(pi / (2 * x));
+  const T tx = detail::sph_factor(x);
   if (tx > 1 && std::fabs(y) > max_value / tx) return -Policy::template overflow_error<T>(function, nullptr);
   return y * tx;
 }

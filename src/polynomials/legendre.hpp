@@ -16,6 +16,10 @@
 // with its exponent apart (double_factorial_times). A result beyond the range comes back infinite and
 // checked_narrowing sets ERANGE. Where the power factor (1 - x^2)^(m/2) is below the normal range on its own
 // (m > 0), it is kept as r * 2^e and the recurrence runs on the fraction, the value formed once at the end.
+// A negative order forms P_l^|m| and the factorial ratio each with its exponent apart (the ratio far below
+// the range where P_l^|m| is far beyond it, for large l + |m|, or the power factor below it near x = +-1)
+// and combines them once, unless the gamma quotient is a table quotient or a short product and the power
+// factor and the value are normal; a value that rounds to 0 there is 0 with ERANGE.
 // 1 - x^2 is formed as (1 - |x|)(1 + |x|) where x^2 > 1/2, so that it does not cancel near x = +-1.
 #pragma once
 
@@ -187,6 +191,75 @@ T assoc_legendre_parts(int l, int m, T x, T sm, std::int64_t se, std::int64_t& e
   return r;
 }
 
+// (l + am)!/(l - am)! for 0 < am <= l, as the product (l - am + 1)(l - am + 2)...(l + am) = r * 2^exponent
+// times 1 + correction. The running product is kept below 2^900 by exact powers of two, and the rounding
+// error of every step, which fma gives exactly, is gathered relative to the product in correction: the
+// quotient then carries one or two roundings instead of one per factor (2 am of them).
+// The factors are at least 1, so the product only grows: once it passes 2^2160 the routine stops and
+// returns 0. Then |P_l^{-am}(x)| <= sqrt((l - am)!/(l + am)!) < 2^-1080 (the addition theorem bounds the
+// normalised function, |Y_l^m| <= sqrt((2l + 1)/(4 pi))), below half the smallest subnormal at every x,
+// and at most a few hundred factors are taken whatever the order.
+template <class T>
+T factorial_ratio_parts(std::int64_t l, std::int64_t am, std::int64_t& exponent, T& correction) {
+  T r = 1;
+  T c = 0;
+  std::int64_t e = 0;
+  for (std::int64_t j = l - am + 1; j <= l + am; ++j) {
+    const T t = T(j);  // exact: below 2^33
+    const T next = r * t;
+    c += std::fma(r, t, -next) / next;
+    r = next;
+    if (r > 0x1p900) {
+      r = std::ldexp(r, -900);
+      e += 900;
+    }
+    if (e >= 1800 && r > 0x1p360) return T(0);
+  }
+  exponent = e;
+  correction = c;
+  return r;
+}
+
+// Where the gamma quotient Gamma(l - am + 1)/Gamma(l + am + 1) is both accurate and a normal number: a
+// quotient of two factorial-table entries (l + am <= 169; the ratio is then above 1/169! ~ 2^-1013), or
+// its finite product of 2 am < 20 factors (the ratio above (l + am)^-18 >= 2^-576). Beyond, it takes the
+// Lanczos form, whose power (zgh / (zgh + 2 am))^(l - am + 1/2) multiplies the rounding of its base by
+// l - am (2e4 ulp at l = 100000, am = 20), and whose value may leave the range.
+inline bool plain_factorial_ratio(std::int64_t l, std::int64_t am) {
+  return l + am <= 169 || am < 10;
+}
+
+// P_l^{-am}(x) = (-1)^am (l - am)!/(l + am)! P_l^am(x) for 0 < am <= l and -1 <= x <= 1, with the power
+// factor (1 - x^2)^(am/2) = sm * 2^se. P_l^am, far beyond the range where the ratio is far below it, and the
+// ratio each keep their exponent apart, and the value is formed once. A value that rounds to 0 from a
+// non-zero P_l^am is an underflow (ERANGE).
+template <class Policy, class T>
+T assoc_legendre_negative_order(int l, std::int64_t am, T x, T sm, std::int64_t se) {
+  std::int64_t ep = 0;
+  T c = 0;
+  const T product = factorial_ratio_parts(std::int64_t(l), am, ep, c);
+  if (product == 0) {
+    // Below the subnormal range, unless P_l^am itself is 0: at x = +-1 (s = 0) and at x = 0 for odd l - am,
+    // the only binary64 arguments where it vanishes exactly.
+    if (sm == 0 || (x == 0 && ((std::int64_t(l) - am) & 1))) return T(0);
+    return Policy::template underflow_error<T>(assoc_legendre_function, nullptr);
+  }
+  std::int64_t e = 0;
+  int el = 0;
+  const T p = std::frexp(assoc_legendre_parts<Policy>(l, int(am), x, sm, se, e), &el);
+  e += el;
+  // p in [1/2, 1) and the product in [1, 2^900]: the quotient is a normal number (or 0 with p).
+  T q = p / product;
+  if (q != 0) q -= q * c;  // divided by 1 + c; the test keeps the sign of a zero
+  if (am & 1) q = -q;
+  const T v = times_power_of_two(q, e - ep);
+  if (v == 0 && q != 0) {
+    Policy::template underflow_error<T>(assoc_legendre_function, nullptr);
+    return v;
+  }
+  return v;
+}
+
 }  // namespace detail
 
 // P_l(x); a negative degree l (a degree above 2^31 - 1 handed over as int) is evaluated as -l - 1.
@@ -251,6 +324,22 @@ T legendre_p(int l, int m, T x) {
   const T y = xx > T(0.5) ? (1 - std::fabs(x)) * (1 + std::fabs(x)) : 1 - xx;
   std::int64_t se = 0;
   const T s = detail::power_parts(y, T(am) * T(0.5), se);
+  if (m < 0 && x >= -1 && x <= 1) {
+    // A negative order (an order above 2^31 - 1 handed over as int): P_l^|m| and the factorial ratio are
+    // formed with their exponents apart, the ratio as a compensated product, and combined once, except
+    // where the gamma quotient is exact to a few roundings and the power factor is normal. There the
+    // plain product of the two is kept where it is a normal number; one that comes out subnormal or 0
+    // (s / (2^m m!) at l = m, x near +-1) is formed apart as well.
+    const int degree = l < 0 ? -(l + 1) : l;
+    if (am <= degree) {
+      if (se == 0 && detail::plain_factorial_ratio(degree, am)) {
+        const T v = assoc_legendre_core<Policy>(l, m, x, s);
+        if (std::fabs(v) >= std::numeric_limits<T>::min()) return checked_narrowing<Policy>(v, detail::assoc_legendre_function);
+      }
+      return checked_narrowing<Policy>(detail::assoc_legendre_negative_order<Policy>(degree, am, x, s, se),
+                                       detail::assoc_legendre_function);
+    }
+  }
   if (se != 0 && m > 0) {
     // The power factor alone is below the normal range (close to x = +-1, large m): the recurrence runs
     // with its exponent apart, and the value is formed once at the end. Here 0 < y < 1, so |x| < 1.
@@ -258,11 +347,14 @@ T legendre_p(int l, int m, T x) {
     if (m > degree) return T(0);
     std::int64_t e = 0;
     const T r = detail::assoc_legendre_parts<Policy>(degree, m, x, s, se, e);
-    return checked_narrowing<Policy>(detail::times_power_of_two(r, e), detail::assoc_legendre_function);
+    const T v = detail::times_power_of_two(r, e);
+    if (v == 0 && r != 0) {  // rounded to 0 from a non-zero value: an underflow
+      Policy::template underflow_error<T>(detail::assoc_legendre_function, nullptr);
+      return v;
+    }
+    return checked_narrowing<Policy>(v, detail::assoc_legendre_function);
   }
-  // (A negative order with such a power keeps the plain power: its gamma quotient is formed apart.)
-  const T sp = se != 0 ? std::pow(y, T(am) * T(0.5)) : s;
-  return checked_narrowing<Policy>(assoc_legendre_core<Policy>(l, m, x, sp), detail::assoc_legendre_function);
+  return checked_narrowing<Policy>(assoc_legendre_core<Policy>(l, m, x, s), detail::assoc_legendre_function);
 }
 
 }  // namespace zarvo::math

@@ -72,6 +72,22 @@ TEST(SphNeumann, ReferenceData) {
       [](span<const double> a) { return sph_y_base + phase_allowance(a[1]); });
 }
 
+// x from 7e307 to the largest double, where pi/(2x) is subnormal and beyond DBL_MAX/2 2x overflows: the
+// values, near 1/x and mostly subnormal, must come back with ERANGE, not as 0 (y_0(9e307) is about
+// 1.07e-308). Measured against the envelope: y_n within 0.98 ulp; j_n within 1.13 up to n = 7, then the
+// large-argument J carries the rounding of its phase term (v/2 + 1/4) pi, about 0.8 v ulps of the
+// envelope at most (13.4 at n = 50, 5.5e4 at n = 10^5).
+TEST(SphBessel, HugeArguments) {
+  zarvo::test::check_reference("sph_bessel_huge_x",
+      [](span<const double> a) { return zarvo_sph_bessel(unsigned(a[0]), a[1]); },
+      [](span<const double> a) { return 2 + a[0]; });
+}
+
+TEST(SphNeumann, HugeArguments) {
+  zarvo::test::check_reference("sph_neumann_huge_x",
+      [](span<const double> a) { return zarvo_sph_neumann(unsigned(a[0]), a[1]); }, 2);
+}
+
 // Results fixed by convention: compared bit for bit (sign of zero and infinity included; NaN: any NaN).
 struct special_row {
   const char* what;

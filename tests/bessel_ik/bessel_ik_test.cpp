@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -82,6 +83,36 @@ TEST(CylBesselI, ReferenceData) {
   check_reference(
       "cyl_bessel_i_extremes", [](span<const double> a) { return i_of(a); },
       [](span<const double> a) { return huge(a) ? 1e300 : bounds::i_extremes; });
+}
+
+// Small orders at subnormal x and at 2^-1022: values below the normal range with ERANGE (I_1(2^-1074)
+// is 2^-1074, not 0), K large but finite. Temme's series carries the rounding of log(x/2) ~ -744 into
+// exp(u log(x/2)), most at |u| = 1/2: measured 356 ulp at I_-1/2(2^-1074), 340 at K_1/2(7 2^-1074).
+constexpr double subnormal_x_bound = 400;
+TEST(CylBesselIk, SubnormalArguments) {
+  using zarvo::test::check_reference;
+  check_reference("cyl_bessel_i_subnormal", [](span<const double> a) { return i_of(a); }, subnormal_x_bound);
+  check_reference("cyl_bessel_k_subnormal", [](span<const double> a) { return k_of(a); }, subnormal_x_bound);
+}
+
+// Below 2^-1021, I_1(x) = x/2 (1 + x^2/8 + ...) is x/2 rounded once. At an odd multiple k of 2^-1074, x/2
+// lies halfway between two doubles and the positive remainder decides for (k + 1)/2 steps, which an error
+// measure against the reference cannot tell from (k - 1)/2; x * 0.5 would round half of these ties down,
+// and 2^-1074 to 0 without a report. I_-1 = I_1 and I_1(-x) = -I_1(x) take the same value.
+TEST(CylBesselI, OrderOneBelowTheNormalRange) {
+  for (const std::uint64_t k : {1ull, 2ull, 3ull, 5ull, 6ull, 7ull, 9ull, 1025ull, (1ull << 20) + 1, (1ull << 52) - 1,
+                                (1ull << 52) + 1, (1ull << 53) - 1}) {
+    const double x = double(k) * 0x1p-1074;
+    const double expected = double((k + 1) / 2) * 0x1p-1074;
+    const int expected_errno = expected < std::numeric_limits<double>::min() ? ERANGE : 0;
+    for (const double v : {1.0, -1.0}) {
+      for (const double sign : {1.0, -1.0}) {
+        errno = 0;
+        EXPECT_EQ(zarvo_cyl_bessel_i(v, sign * x), sign * expected) << "k = " << k << ", v = " << v;
+        EXPECT_EQ(errno, expected_errno) << "k = " << k << ", v = " << v;
+      }
+    }
+  }
 }
 
 TEST(CylBesselK, ReferenceData) {

@@ -58,6 +58,18 @@ TEST(AssocLegendre, LargeOrders) {
       [](std::span<const double> a) { return legendre_bound(degree(a[0]), a[2]); });
 }
 
+// Orders above 2^31 - 1 arrive as the negative order -k: (l - k)!/(l + k)! far below the range and P_l^k
+// far beyond it (100000, -96, 0: 2.5e-483, 0 with ERANGE; 100, -96, 0: 1.0e-183), power factors below
+// the range near +-1, products below the range from normal factors (l = k = 60 near 1), exact zeros
+// (x = 0 with l - k odd, x = +-1: no report), and the largest orders, whose value the addition theorem
+// puts below 2^-1080 (0 with ERANGE, from a few hundred factors of the ratio, not 2^31 recurrence steps).
+TEST(AssocLegendre, NegativeOrdersAtTheRangeEdges) {
+  zarvo::test::check_reference(
+      "assoc_legendre_negative_order",
+      [](std::span<const double> a) { return zarvo_assoc_legendre(unsigned(a[0]), unsigned(a[1]), a[2]); },
+      [](std::span<const double> a) { return legendre_bound(degree(a[0]), a[2]); });
+}
+
 TEST(SphLegendre, ReferenceData) {
   zarvo::test::check_reference(
       "sph_legendre",

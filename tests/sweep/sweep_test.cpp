@@ -585,5 +585,182 @@ TEST(Sweep, EveryExportKeepsItsPromises) {
   r.finish();
 }
 
+// ---- Draws at the range edges -----------------------------------------------------------------------------
+// Draws that combine two extremes, which the sweep above rarely pairs, each judged against a value formed
+// here by other means (so that a result of 0, or a subnormal one off by whole parts, cannot pass the error
+// convention alone):
+//   - assoc_legendre at orders read as negative (m = 2^32 - k) with l + k large, where (l - k)!/(l + k)!
+//     and P_l^k leave the range apart: against the positive order times the ratio from lgamma, where
+//     that is finite, otherwise against sph_legendre (sqrt(ratio) Y_l^k, the ratio from lgamma);
+//   - sph_bessel and sph_neumann at x from 7e307 to DBL_MAX in every order band: against
+//     sin(x - n pi/2)/x and -cos(x - n pi/2)/x, which they equal to within n^2/x^2 there;
+//   - cyl_bessel_i and cyl_bessel_k of small orders at subnormal x: against the leading terms
+//     (x/2)^v / Gamma(v + 1) and Gamma(v)/2 (2/x)^v (-log(x/2) - gamma for K_0), whose corrections are
+//     O(x^2); I_1 there must be x/2 rounded once (a tie upward).
+// Each value must lie within the tolerance and carry ERANGE exactly when it is below the normal range or
+// infinite; each call must end within the time bound of the sweep.
+
+struct edge_expectation {
+  double value;      // the expected value (its rounding may be 0 or infinite)
+  double tolerance;  // allowed |computed - value|
+};
+
+// value = sign * e^log_magnitude, with an absolute tolerance of rel * value plus two subnormal steps.
+edge_expectation from_log(double sign, double log_magnitude, double rel) {
+  const double v = sign * std::exp(log_magnitude);
+  return {v, rel * std::fabs(v) + 0x1p-1073};
+}
+
+class edge_draws {
+ public:
+  explicit edge_draws(std::uint64_t seed) : gen_(seed) {}
+  double uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(gen_); }
+  double log_uniform(double lo, double hi) { return std::exp2(uniform(std::log2(lo), std::log2(hi))); }
+  std::uint64_t integer(std::uint64_t lo, std::uint64_t hi) {
+    return std::uniform_int_distribution<std::uint64_t>(lo, hi)(gen_);
+  }
+
+ private:
+  std::mt19937_64 gen_;
+};
+
+void check_edge(const export_function& f, const args_t& a, const outcome& o, const edge_expectation& e,
+                report& r) {
+  if (o.threw_rounding || !o.other_exception.empty()) return r.fail(f, a, "edge draws: exception", show(o));
+  const double want = e.value;
+  const bool beyond = std::isinf(want) || std::fabs(want) > DBL_MAX;
+  const bool value_ok = beyond ? std::isinf(o.value) && (o.value > 0) == (want > 0)
+                               : std::isfinite(o.value) && std::fabs(o.value - want) <= e.tolerance;
+  // errno where the expected value is clear of the normal range's edges (a value within the tolerance
+  // of 2^-1022 may round either way).
+  const double m = std::fabs(want);
+  const bool below = m < DBL_MIN && m + e.tolerance < DBL_MIN;
+  const bool normal = !beyond && m - e.tolerance >= DBL_MIN && m + e.tolerance <= DBL_MAX;
+  const bool errno_ok = below || beyond ? o.error == ERANGE : normal ? o.error == 0 : true;
+  if (!value_ok || !errno_ok) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%s, expected %.17g (tolerance %.3g)%s", show(o).c_str(), want, e.tolerance,
+                  below || beyond ? " with ERANGE" : "");
+    r.fail(f, a, value_ok ? "edge draws: errno" : "edge draws: value", buf);
+  }
+}
+
+TEST(Sweep, RangeEdgeDraws) {
+  const std::uint64_t seed = env_number("ZARVO_SWEEP_SEED", 20261224) ^ name_hash("range edges");
+  const std::uint64_t n = std::max<std::uint64_t>(env_number("ZARVO_SWEEP_CALLS", 50000) / 10, 100);
+  if (const char* t = std::getenv("ZARVO_SWEEP_TIME_SCALE"); t && *t) time_scale = std::strtod(t, nullptr);
+  in_progress.seed.store(seed);
+  const export_function* assoc = find_export("assoc_legendre");
+  const export_function* sph_leg = find_export("sph_legendre");
+  const export_function* sj = find_export("sph_bessel");
+  const export_function* sy = find_export("sph_neumann");
+  const export_function* ci = find_export("cyl_bessel_i");
+  const export_function* ck = find_export("cyl_bessel_k");
+  ASSERT_TRUE(assoc && sph_leg && sj && sy && ci && ck);
+  edge_draws d(seed);
+  report r(env_number("ZARVO_SWEEP_EXAMPLES", 5));
+  std::size_t checked[3] = {0, 0, 0};
+  double slowest = 0;
+  std::string slowest_call;
+  const auto timed = [&](const export_function& f, const args_t& a, double steps) {
+    const double bound = bound_of(steps);
+    outcome o = call_once(f, a, bound);
+    for (int retry = 0; retry < 2 && o.seconds > bound; ++retry) o.seconds = std::fmin(o.seconds, call_once(f, a, bound).seconds);
+    if (o.seconds > bound) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.3f s (bound %.3f s)", o.seconds, bound);
+      r.fail(f, a, "edge draws: time", buf);
+    }
+    if (o.seconds > slowest) {
+      slowest = o.seconds;
+      slowest_call = describe(f, a);
+    }
+    return o;
+  };
+  {
+    watchdog dog;
+    // Orders read as negative. l log-uniform up to 2^17 (the recurrence runs l - k steps), k from 1 to l
+    // with most draws near l, theta away from the poles (sin theta and sqrt(1 - cos^2 theta) agree there).
+    for (std::uint64_t i = 0; i < n; ++i) {
+      const double l = std::floor(d.log_uniform(2, 0x1p17));
+      const double k = i % 2 ? std::floor(d.uniform(1, l + 1)) : std::max(1.0, l - std::floor(d.log_uniform(1, l)));
+      const double theta = d.uniform(0.1 * pi, 0.9 * pi);
+      const double x = std::cos(theta);
+      const args_t a{l, two32 - k, x};
+      const outcome o = timed(*assoc, a, l);
+      const double lq = std::lgamma(l - k + 1) - std::lgamma(l + k + 1);  // log of the ratio
+      const double sign_k = std::fmod(k, 2) != 0 ? -1 : 1;
+      // The export gives (-1)^k ratio P_l^k without the Condon-Shortley factor.
+      const outcome p = call_once(*assoc, args_t{l, k, x}, bound_of(l));
+      edge_expectation e;
+      if (std::isnormal(p.value)) {
+        // The same recurrence in both: only the ratio differs (lgamma's rounding of terms near l log l).
+        e = from_log(sign_k * (p.value < 0 ? -1 : 1), lq + std::log(std::fabs(p.value)),
+                     1e-12 + 4e-16 * std::fabs(std::lgamma(l + k + 1)));
+      } else {
+        // P_l^k = sqrt(4 pi / (2l + 1) / ratio) Y_l^k (sin theta > 0 here). Close to a root of Y the
+        // two recurrences differ by more than their values: those draws are left out.
+        const outcome y = call_once(*sph_leg, args_t{l, k, theta}, bound_of(l));
+        if (!(std::fabs(y.value) >= 1e-3 * std::sqrt((2 * l + 1) / (4 * pi) / l))) continue;
+        e = from_log(sign_k * (y.value < 0 ? -1 : 1),
+                     0.5 * lq + 0.5 * std::log(4 * pi / (2 * l + 1)) + std::log(std::fabs(y.value)), 1e-7);
+      }
+      check_edge(*assoc, a, o, e, r);
+      ++checked[0];
+    }
+    // x from 7e307 to the largest double (half the draws above DBL_MAX / 2), n in four bands.
+    for (std::uint64_t i = 0; i < n; ++i) {
+      const double x = i % 2 ? d.uniform(DBL_MAX / 2, DBL_MAX) : d.uniform(7e307, DBL_MAX / 2);
+      const std::uint64_t band = i / 2 % 4;
+      const double order = double(band == 0 ? d.integer(0, 10)
+                                  : band == 1 ? d.integer(11, 1000)
+                                  : band == 2 ? d.integer(1001, 1000000)
+                                              : d.integer(1000001, 4294967295u));
+      const double s = std::sin(x), c = std::cos(x);
+      const int q = int(std::fmod(order, 4));
+      const double sin_shift = q == 0 ? s : q == 1 ? -c : q == 2 ? -s : c;  // sin(x - n pi/2)
+      const double cos_shift = q == 0 ? c : q == 1 ? s : q == 2 ? -c : -s;  // cos(x - n pi/2)
+      // The phase term (n/2 + 1/4) pi of the large-argument forms carries its rounding: about n ulps of
+      // the envelope 1/x.
+      const double tol = (16 + 2 * order) * DBL_EPSILON / x + 0x1p-1073;
+      const args_t a{order, x};
+      check_edge(*sj, a, timed(*sj, a, 0), {sin_shift / x, tol}, r);
+      check_edge(*sy, a, timed(*sy, a, 0), {-cos_shift / x, tol}, r);
+      checked[1] += 2;
+    }
+    // Subnormal x (and up to 2^-1021) for I and K of small orders.
+    constexpr double euler_gamma = 0.5772156649015329;
+    for (std::uint64_t i = 0; i < n; ++i) {
+      const double steps = std::floor(d.log_uniform(1, 0x1p53));
+      const double x = steps * 0x1p-1074;
+      const double picks[] = {0, 0.5, 1, 1.5, 2, -1, -0.5, 3};
+      const double v = i % 3 ? picks[i % std::size(picks)] : d.uniform(-0.95, 3);
+      const double lx2 = std::log(x) - std::log(2.0);  // log(x/2), exact to its rounding
+      // I: (x/2)^v / Gamma(v + 1), for a negative integral order that of |v|; Gamma(v + 1) > 0 for v > -1.
+      const double vi = v < 0 && v == std::floor(v) ? -v : v;
+      edge_expectation ei = vi == 0 ? edge_expectation{1, 2 * DBL_EPSILON} : from_log(1, vi * lx2 - std::lgamma(vi + 1), 1e-11);
+      if (std::fabs(vi) == 1 && x < 0x1p-1021) {
+        // x/2 rounded once, the tie at an odd multiple of 2^-1074 going up.
+        ei = {std::ceil(steps / 2) * 0x1p-1074, 0};
+      }
+      const args_t a{v, x};
+      check_edge(*ci, a, timed(*ci, a, 0), ei, r);
+      // K: Gamma(|v|)/2 (2/x)^|v|, where the second term (x/2)^|v| Gamma(-|v|)/2 is far below it.
+      const double av = std::fabs(v);
+      if (av == 0 || av >= 0.1) {
+        const edge_expectation ek = av == 0 ? edge_expectation{-lx2 - euler_gamma, 1e-12 * (-lx2)}
+                                            : from_log(1, std::lgamma(av) - std::log(2.0) - av * lx2, 1e-11);
+        check_edge(*ck, a, timed(*ck, a, 0), ek, r);
+        ++checked[2];
+      }
+      ++checked[2];
+    }
+  }
+  std::printf("range edges: %zu negative-order Legendre, %zu spherical Bessel at huge x, %zu I and K at subnormal x "
+              "checked; slowest %s: %.3g s\n",
+              checked[0], checked[1], checked[2], slowest_call.c_str(), slowest);
+  r.finish();
+}
+
 }  // namespace
 }  // namespace zarvo::test::sweep
