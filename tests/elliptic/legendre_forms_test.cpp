@@ -80,6 +80,31 @@ TEST(EllipticIntegrals, ReferenceDataNearUnitModulus) {
                   near_one_bound);
 }
 
+// Moduli near 1 whose squares are not exact (1 - |k| from 1e-16 to 0.29, both sides of k^2 = 1/2) and
+// amplitudes next to odd multiples of pi/2 up to 2^52, by relative error. 1 - k^2 formed as 1 - k*k
+// (1e6 ulps at 1 - |k| = 1e-8), E(k) as the difference RF - k^2 RD/3 (42 ulps near |k| = 1) or a reduced
+// amplitude formed with the stored pi/2 (1e5 ulps next to 5 pi/2 at 1 - |k| = 1e-8) fail these bounds.
+// Measured: K 0.9 ulps, E 1.7, Pi 3.5 (k = 0.707, nu = 0.9), F 2.6, E(phi) 3.1, Pi(phi) 4.1.
+constexpr double unit_modulus_bound = 8;
+constexpr double unit_modulus_amplitude_bound = 16;
+
+TEST(EllipticIntegrals, ReferenceDataModulusNearOneWithInexactSquare) {
+  using zarvo::test::check_reference;
+  check_reference("comp_ellint_1_unit_modulus", [](std::span<const double> a) { return zarvo_comp_ellint_1(a[0]); },
+                  unit_modulus_bound);
+  check_reference("comp_ellint_2_unit_modulus", [](std::span<const double> a) { return zarvo_comp_ellint_2(a[0]); },
+                  unit_modulus_bound);
+  check_reference("comp_ellint_3_unit_modulus",
+                  [](std::span<const double> a) { return zarvo_comp_ellint_3(a[0], a[1]); }, unit_modulus_bound);
+  check_reference("ellint_1_unit_modulus", [](std::span<const double> a) { return zarvo_ellint_1(a[0], a[1]); },
+                  unit_modulus_amplitude_bound);
+  check_reference("ellint_2_unit_modulus", [](std::span<const double> a) { return zarvo_ellint_2(a[0], a[1]); },
+                  unit_modulus_amplitude_bound);
+  check_reference("ellint_3_unit_modulus",
+                  [](std::span<const double> a) { return zarvo_ellint_3(a[0], a[1], a[2]); },
+                  unit_modulus_amplitude_bound);
+}
+
 // Identities that hold bit for bit because the routines reduce one case to another.
 TEST(EllipticIntegrals, Reductions) {
   struct row {
