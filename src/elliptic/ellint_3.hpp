@@ -103,14 +103,12 @@ struct first_kind_pieces {
 };
 
 // beta F(phi, k) for the transformation of a negative characteristic, F taken from its pieces where
-// they were formed. beta = k^2/(k^2 + w) can be 0 (k = 0, or k^2 lost beside a huge w): F is then not
-// needed, and is not formed (at the largest amplitude it would report an overflow, and 0 times its
-// infinity would be NaN). Beyond 1/epsilon, F = 2|phi| K(k)/pi overflows for |phi| above about
-// DBL_MAX/(2K(k)/pi) while beta F, with beta down to about k^2/|v|, need not: it is formed there as
-// 2|phi| (beta K(k))/pi.
+// they were formed. Beyond 1/epsilon, F = 2|phi| K(k)/pi overflows for |phi| above about
+// DBL_MAX/(2K(k)/pi) (and reports an overflow at the largest amplitude) while beta F, with
+// beta = k^2/(k^2 + w) down to about k^2/|v| or even 0 (k = 0, or k^2 lost beside a huge w), need not:
+// 0 times that infinity would be NaN. It is formed there as 2|phi| (beta K(k))/pi.
 template <class Policy, class T>
 T weighted_first_kind(T beta, T phi, T k, const first_kind_pieces<T>& fp) {
-  if (beta == 0) return std::copysign(T(0), phi);
   if (fp.valid) return beta * fp.F;
   const T a = std::fabs(phi);
   if (a > 1 / std::numeric_limits<T>::epsilon() && std::fabs(k) < 1) {
