@@ -93,11 +93,10 @@ inline reduced_amplitude<T> reduce_amplitude(T a) {
   const T sin_a = std::sin(a);
   const T cos_a = std::cos(a);
   // The stored pi/2 lies below pi/2, so its count m is the true one or one more (the two counts differ
-  // by about 2.5e-17 a, below 1 for a <= 1/epsilon); a NaN count (NaN amplitude) is left alone.
-  // The stored pi/2 itself (the one double between it and pi/2) keeps its count of one half period:
-  // there the integrals are taken as complete (with |k| = 1, F is infinite from it on).
-  if (m == m && a != T(constants::half_pi) && (static_cast<std::int64_t>(m) & 3) != quadrant_of(sin_a, cos_a))
-    m = m - 1;
+  // by about 2.5e-17 a, below 1 for a <= 1/epsilon); a NaN count (NaN amplitude) is left alone. The
+  // stored pi/2 itself is such an amplitude: it lies in the first quadrant, and the integrals there are
+  // the incomplete ones (F(pi/2 - 6e-17, 1) is finite).
+  if (m == m && (static_cast<std::int64_t>(m) & 3) != quadrant_of(sin_a, cos_a)) m = m - 1;
   T s = 1;
   if (is_odd_count(m)) {
     m = m + 1;

@@ -12,7 +12,8 @@
 //      and takes the infinity and ERANGE of K(1) beyond.
 //   F: a NaN argument is a domain error (NaN with EDOM) whatever the other one; K: a NaN reaches RF, with
 //   the same outcome. Where k^2 sin^2 phi >= 1/2, 1 - k^2 sin^2 phi is formed as
-//   cos^2 phi + (1 - k)(1 + k) sin^2 phi, which does not cancel.
+//   cos^2 phi + (1 - k)(1 + k) sin^2 phi, which does not cancel, and where k^2 >= 1/2, 1 - k^2 as
+//   (1 - |k|)(1 + |k|) (amplitude_reduction.hpp).
 #pragma once
 
 #include <cmath>

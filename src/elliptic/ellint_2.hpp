@@ -1,9 +1,11 @@
 // Elliptic integrals of the second kind in Legendre form, modulus k:
-//   E(k)      = RF(0, 1 - k^2, 1) - k^2 RD(0, 1 - k^2, 1)/3,
+//   E(k)      = RF(0, 1 - k^2, 1) - k^2 RD(0, 1 - k^2, 1)/3
+//             = (1 - k^2) (RF(0, 1 - k^2, 1) + k^2 RD(0, 1, 1 - k^2)/3)   (taken for k^2 >= 1/2),
 //   E(phi, k) = integral from 0 to phi of sqrt(1 - k^2 sin^2 t) dt
 //             = s sin(rphi) (RF(cos^2 rphi, y, 1) - t RD(cos^2 rphi, y, 1)/3) + m E(k),
 //               t = k^2 sin^2 rphi, y = 1 - t,
-// after the reduction of |phi| to rphi in the first quadrant (amplitude_reduction.hpp).
+// after the reduction of |phi| to rphi in the first quadrant (amplitude_reduction.hpp); for t >= 1/2
+// and |k| <= 1 the reduced part is formed from positive terms only (see below).
 //
 // Special cases:
 //   E(k): |k| > 1 is a domain error (EDOM, NaN); E(+-1) = 1 exactly.

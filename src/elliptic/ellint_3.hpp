@@ -28,7 +28,9 @@
 //      odd in phi; |phi| > 1/epsilon gives 2 |phi| Pi(v, k)/pi, an infinite amplitude (v < 1) the
 //      infinity of its sign.
 //   A NaN argument is a domain error (NaN with EDOM) whatever the other arguments.
-//   1 - k^2 sin^2 phi is formed without cancellation where k^2 sin^2 phi >= 1/2 (amplitude_reduction.hpp).
+//   1 - k^2 sin^2 phi is formed without cancellation where k^2 sin^2 phi >= 1/2, and 1 - k^2 (in the
+//   complete integral and the transformation's complement Nm1) where k^2 >= 1/2 (amplitude_reduction.hpp).
+//   v = -infinity gives 0 with the sign of a finite phi.
 #pragma once
 
 #include <cmath>

@@ -14,7 +14,7 @@ second kind. Domain, pole and overflow cases are rows with their value (nan, inf
 
 Rows whose outcome the library defines rather than the integral: a NaN argument, or an infinite one that
 reaches a duplication loop, is NaN with EDOM (the loop never meets its stopping test); with |k| = 1 the
-first kind is infinite (ERANGE) from the stored pi/2 on, which the library takes as pi/2; for v > 1 past
+first kind is infinite (ERANGE) beyond the stored pi/2 (which lies below pi/2); for v > 1 past
 pi/2 (allowed while v sin^2 phi <= 1) the value is s * Pi(v, rphi, k) of the reduced amplitude without a
 multiple of the complete integral, written so from mpmath.
 
@@ -479,7 +479,7 @@ def ellint_3_far_rows():
 def incomplete_rows(ds, f, ks, phis, k_edge_defined):
     for k in ks:
         for phi in phis:
-            if abs(k) == 1 and abs(phi) >= HALF_PI and not k_edge_defined:
+            if abs(k) == 1 and abs(phi) > HALF_PI and not k_edge_defined:
                 ds.add((k, phi), -INF if phi < 0 else INF, errno="ERANGE")
                 continue
             add_value(ds, (k, phi), lambda kk, pp: f(pp, kk), inward=(0,) if abs(k) == 1 else ())
