@@ -1,11 +1,19 @@
 // Reduction of a non-negative amplitude a to the first quadrant for the incomplete elliptic integrals.
 //
-// With m = floor(2a/pi): for even m, a = m pi/2 + rphi; for odd m, a = (m + 1) pi/2 - (pi/2 - rphi).
-// The integrand is even about every multiple of pi/2, so the integral over [0, a] is
+// With m = floor(2a/pi): for even m, a = m pi/2 + rphi; for odd m, a = (m + 1) pi/2 - rphi. The
+// integrand is even about every multiple of pi/2, so the integral over [0, a] is
 //   s * (integral over [0, rphi]) + m * (complete integral),
-// with s = 1 and rphi = fmod(a, pi/2) for even m, and s = -1, m + 1 in place of m and
-// rphi = pi/2 - fmod(a, pi/2) for odd m. The constants are the binary64 values of pi/2 and pi; m is the
-// quotient of that fmod (floor(2a/pi) rounded up to it just below the multiples of pi/2, see below).
+// with s = 1 for even m, and s = -1 and m + 1 in place of m for odd m; rphi lies in [0, pi/2].
+//
+// The count m is the quotient of fmod(a, pi/2) with the binary64 value of pi/2 (floor(2a/pi) rounded up to
+// it just below the multiples of pi/2, see below). The reduced amplitude itself enters only through its
+// sine and cosine. In the first quadrant those are sin(a) and cos(a). Beyond, a - m pi/2 formed with the
+// stored pi/2 is off by m times that constant's error (about 6e-17), which near an odd multiple of pi/2,
+// with |k| close to 1, the integrand 1/sqrt(1 - k^2 sin^2) magnifies by up to 1/sqrt(1 - k^2). The sine
+// and cosine of the unreduced amplitude carry no such error (libm reduces its argument exactly), and
+// |sin rphi| = |sin a|, |cos rphi| = |cos a| for every even count. Their signs give the true quadrant of a,
+// which the count of the stored pi/2 (a slightly smaller constant) can overstate by one just above a
+// multiple of pi/2; the count then follows the signs, so that m, s and rphi describe the same reduction.
 #pragma once
 
 #include <cmath>
@@ -17,7 +25,8 @@ namespace zarvo::math::detail {
 
 template <class T>
 struct reduced_amplitude {
-  T rphi;  // in [0, pi/2]
+  T sinp;  // sin and cos of the reduced amplitude rphi in [0, pi/2]
+  T cosp;
   T m;     // an even multiple count of pi/2 (or NaN for a NaN amplitude)
   T s;     // +1 or -1
 };
@@ -50,22 +59,50 @@ inline T one_minus_k2_sin2(T k, T sinp, T cosp) {
   return cosp * cosp + ((1 - ak) * (1 + ak)) * (sinp * sinp);
 }
 
+// 1 - k^2 for the complete integrals and the characteristic transformations. Where k^2 >= 1/2 the
+// subtraction 1 - k*k is exact but keeps the rounding of k*k, magnified by k^2/(1 - k^2) (1e6 ulps at
+// 1 - |k| = 1e-8); (1 - |k|)(1 + |k|) is exact up to the rounding of 1 + |k| and of the product there, as
+// 1 - |k| is exact for |k| >= 1/2. Below, 1 - k*k is the better of the two and is kept.
+template <class T>
+inline T one_minus_k2(T k) {
+  const T k2 = k * k;
+  if (!(k2 >= T(0.5))) return 1 - k2;
+  const T ak = std::fabs(k);
+  return (1 - ak) * (1 + ak);
+}
+
+// The quadrant of an amplitude a > 0, 0 to 3 (mod 4), from the signs of its sine and cosine; neither
+// is zero for a positive double, and the signs are right however close a is to a multiple of pi/2.
+template <class T>
+inline int quadrant_of(T sin_a, T cos_a) {
+  if (cos_a >= 0) return sin_a >= 0 ? 0 : 3;
+  return sin_a >= 0 ? 1 : 2;
+}
+
 template <class T>
 inline reduced_amplitude<T> reduce_amplitude(T a) {
-  T rphi = std::fmod(a, T(constants::half_pi));
+  const T rphi = std::fmod(a, T(constants::half_pi));
   const T quotient = (a + a) / T(constants::pi);  // a/(pi/2), as pi is 2 (pi/2) exactly
   T m = std::floor(quotient);
   // Just below a multiple of pi/2 the rounded quotient can reach the next integer while fmod leaves a
   // remainder close to pi/2; m is then one too many and the result would be off by a whole complete
   // integral. The count must be the quotient of fmod, one less.
   if (rphi > T(constants::half_pi) / 2 && m == quotient) m = m - 1;
+  // First quadrant: no reduction (a < the stored pi/2 < pi/2).
+  if (m == 0) return {std::sin(rphi), std::cos(rphi), m, T(1)};
+  const T sin_a = std::sin(a);
+  const T cos_a = std::cos(a);
+  // The stored pi/2 lies below pi/2, so its count m is the true one or one more (the two counts differ
+  // by about 2.5e-17 a, below 1 for a <= 1/epsilon); a NaN count (NaN amplitude) is left alone. The
+  // stored pi/2 itself is such an amplitude: it lies in the first quadrant, and the integrals there are
+  // the incomplete ones (F(pi/2 - 6e-17, 1) is finite).
+  if (m == m && (static_cast<std::int64_t>(m) & 3) != quadrant_of(sin_a, cos_a)) m = m - 1;
   T s = 1;
   if (is_odd_count(m)) {
     m = m + 1;
     s = -1;
-    rphi = T(constants::half_pi) - rphi;
   }
-  return {rphi, m, s};
+  return {std::fabs(sin_a), std::fabs(cos_a), m, s};
 }
 
 }  // namespace zarvo::math::detail

@@ -12,7 +12,8 @@
 //      and takes the infinity and ERANGE of K(1) beyond.
 //   F: a NaN argument is a domain error (NaN with EDOM) whatever the other one; K: a NaN reaches RF, with
 //   the same outcome. Where k^2 sin^2 phi >= 1/2, 1 - k^2 sin^2 phi is formed as
-//   cos^2 phi + (1 - k)(1 + k) sin^2 phi, which does not cancel.
+//   cos^2 phi + (1 - k)(1 + k) sin^2 phi, which does not cancel, and where k^2 >= 1/2, 1 - k^2 as
+//   (1 - |k|)(1 + |k|) (amplitude_reduction.hpp).
 #pragma once
 
 #include <cmath>
@@ -30,7 +31,7 @@ T ellint_1(T k) {
   constexpr const char* function = "zarvo::math::ellint_1<%1%>(%1%)";
   if (std::fabs(k) > 1) return Policy::domain_error(function, "Got k = %1%, function requires |k| <= 1", k);
   if (std::fabs(k) == 1) return Policy::template overflow_error<T>(function, nullptr);
-  return ellint_rf<Policy>(T(0), 1 - k * k, T(1));
+  return ellint_rf<Policy>(T(0), detail::one_minus_k2(k), T(1));
 }
 
 // F(phi, k).
@@ -49,8 +50,8 @@ T ellint_1(T phi, T k) {
     result = detail::half_periods_times(a, ellint_1<Policy>(k));
   } else {
     const auto r = detail::reduce_amplitude(a);
-    const T sinp = std::sin(r.rphi);
-    const T cosp = std::cos(r.rphi);
+    const T sinp = r.sinp;
+    const T cosp = r.cosp;
     result = r.s * sinp * ellint_rf<Policy>(cosp * cosp, detail::one_minus_k2_sin2(k, sinp, cosp), T(1));
     if (r.m != 0) result = result + r.m * ellint_1<Policy>(k);
   }

@@ -1,9 +1,11 @@
 // Elliptic integrals of the second kind in Legendre form, modulus k:
-//   E(k)      = RF(0, 1 - k^2, 1) - k^2 RD(0, 1 - k^2, 1)/3,
+//   E(k)      = RF(0, 1 - k^2, 1) - k^2 RD(0, 1 - k^2, 1)/3
+//             = (1 - k^2) (RF(0, 1 - k^2, 1) + k^2 RD(0, 1, 1 - k^2)/3)   (taken for k^2 >= 1/2),
 //   E(phi, k) = integral from 0 to phi of sqrt(1 - k^2 sin^2 t) dt
 //             = s sin(rphi) (RF(cos^2 rphi, y, 1) - t RD(cos^2 rphi, y, 1)/3) + m E(k),
 //               t = k^2 sin^2 rphi, y = 1 - t,
-// after the reduction of |phi| to rphi in the first quadrant (amplitude_reduction.hpp).
+// after the reduction of |phi| to rphi in the first quadrant (amplitude_reduction.hpp); for t >= 1/2
+// and |k| <= 1 the reduced part is formed from positive terms only (see below).
 //
 // Special cases:
 //   E(k): |k| > 1 is a domain error (EDOM, NaN); E(+-1) = 1 exactly.
@@ -32,7 +34,13 @@ T ellint_2(T k) {
   if (std::fabs(k) > 1) return Policy::domain_error(function, "Got k = %1%, function requires |k| <= 1", k);
   if (std::fabs(k) == 1) return T(1);
   const T k2 = k * k;
-  return ellint_rf<Policy>(T(0), 1 - k2, T(1)) - k2 * ellint_rd<Policy>(T(0), 1 - k2, T(1)) / 3;
+  if (!(k2 >= T(0.5))) return ellint_rf<Policy>(T(0), 1 - k2, T(1)) - k2 * ellint_rd<Policy>(T(0), 1 - k2, T(1)) / 3;
+  // Near |k| = 1 the two terms above grow like log(4/k') and cancel to about 1, and 1 - k*k keeps the
+  // rounding of k*k. With 1 - k^2 = (1 - |k|)(1 + |k|) and the symmetry of 2 RG(0, y, z) in y and z,
+  //   E(k) = (1 - k^2) (RF(0, 1 - k^2, 1) + k^2 RD(0, 1, 1 - k^2)/3),
+  // a sum of positive terms.
+  const T kc2 = detail::one_minus_k2(k);
+  return kc2 * (ellint_rf<Policy>(T(0), kc2, T(1)) + k2 * ellint_rd<Policy>(T(0), T(1), kc2) / 3);
 }
 
 // E(phi, k).
@@ -50,14 +58,28 @@ T ellint_2(T phi, T k) {
     result = detail::half_periods_times(a, ellint_2<Policy>(k));
   } else {
     const auto r = detail::reduce_amplitude(a);
-    const T sinp = std::sin(r.rphi);
-    const T cosp = std::cos(r.rphi);
+    const T sinp = r.sinp;
+    const T cosp = r.cosp;
     const T t = k * k * (sinp * sinp);
-    const T y = 1 - t;
     const T x = cosp * cosp;
-    const T rf = ellint_rf<Policy>(x, y, T(1));
-    const T rd = ellint_rd<Policy>(x, y, T(1));
-    result = r.s * sinp * (rf - t * rd / 3);
+    if (t >= T(0.5) && std::fabs(k) <= 1) {
+      // Near |k| = 1 and rphi = pi/2 the difference below grows like log(4/k') in each term and cancels
+      // to about sin(rphi). There, with y = 1 - k^2 sin^2 formed without cancellation,
+      //   E(rphi, k) = k'^2 sin RF(x, y, 1) + k^2 k'^2 sin^3 RD(x, 1, y)/3 + k^2 sin cos/sqrt(y),
+      // k'^2 = 1 - k^2, x = cos^2: positive terms only (the same integrals with the roles of y and 1
+      // exchanged in RD; for |k| = 1 it is sin(rphi)).
+      const T y = detail::one_minus_k2_sin2(k, sinp, cosp);
+      const T kc2 = detail::one_minus_k2(k);
+      const T s3 = sinp * (sinp * sinp);
+      const T rf = ellint_rf<Policy>(x, y, T(1));
+      const T rd = ellint_rd<Policy>(x, T(1), y);
+      result = r.s * (kc2 * sinp * rf + (k * k) * kc2 * s3 * rd / 3 + (k * k) * sinp * cosp / std::sqrt(y));
+    } else {
+      const T y = 1 - t;
+      const T rf = ellint_rf<Policy>(x, y, T(1));
+      const T rd = ellint_rd<Policy>(x, y, T(1));
+      result = r.s * sinp * (rf - t * rd / 3);
+    }
     if (r.m != 0) result = result + r.m * ellint_2<Policy>(k);
   }
   return negative ? -result : result;

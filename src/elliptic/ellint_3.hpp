@@ -28,7 +28,9 @@
 //      odd in phi; |phi| > 1/epsilon gives 2 |phi| Pi(v, k)/pi, an infinite amplitude (v < 1) the
 //      infinity of its sign.
 //   A NaN argument is a domain error (NaN with EDOM) whatever the other arguments.
-//   1 - k^2 sin^2 phi is formed without cancellation where k^2 sin^2 phi >= 1/2 (amplitude_reduction.hpp).
+//   1 - k^2 sin^2 phi is formed without cancellation where k^2 sin^2 phi >= 1/2, and 1 - k^2 (in the
+//   complete integral and the transformation's complement Nm1) where k^2 >= 1/2 (amplitude_reduction.hpp).
+//   v = -infinity gives 0 with the sign of a finite phi.
 #pragma once
 
 #include <cmath>
@@ -46,11 +48,12 @@ namespace zarvo::math {
 namespace detail {
 
 // Pi(v, k) = K(k) + v RJ(0, 1 - k^2, 1, vc)/3 for v > 0 (or NaN) after the checks, K(k) = RF(0, 1 - k^2, 1)
-// being handed back: the transformation of a negative characteristic needs it beside Pi(N, k).
+// being handed back: the transformation of a negative characteristic needs it beside Pi(N, k). kc2 is
+// 1 - k^2 as one_minus_k2 forms it.
 template <class Policy, class T>
-T ellint_3_positive(T v, T k2, T vc, T& K) {
-  K = ellint_rf<Policy>(T(0), 1 - k2, T(1));
-  return K + v * ellint_rj<Policy>(T(0), 1 - k2, T(1), vc) / 3;
+T ellint_3_positive(T v, T kc2, T vc, T& K) {
+  K = ellint_rf<Policy>(T(0), kc2, T(1));
+  return K + v * ellint_rj<Policy>(T(0), kc2, T(1), vc) / 3;
 }
 
 // The transformation of a negative characteristic v = -w, with N = (k^2 + w)/(1 + w),
@@ -73,8 +76,8 @@ inline bool plain_transformation(T k2, T N, T pp) {
 // Far below 0, with |k| near 1 or not, Nm1 = (1 - k^2)/(1 - v) can be so small (or even 0) that the
 // duplication of RJ(0, 1 - k^2, 1, Nm1) meets subnormal terms (its beta ~ Nm1 (1 - k^2)) and loses them.
 template <class T>
-inline bool tiny_complement(T k2, T Nm1) {
-  return 1 - k2 > 0 && Nm1 * (1 - k2) < T(0x1p-900);  // |k| = 1 (k^2 = 1) is not such a case
+inline bool tiny_complement(T kc2, T Nm1) {
+  return kc2 > 0 && Nm1 * kc2 < T(0x1p-900);  // |k| = 1 (1 - k^2 = 0) is not such a case
 }
 
 // Nm1 Pi(N, k) = Nm1 K + N Nm1 RJ(0, 1 - k^2, 1, Nm1)/3 for such a complement, K = K(k) handed back. RJ
@@ -82,9 +85,9 @@ inline bool tiny_complement(T k2, T Nm1) {
 // Nm1 RJ(0, y, 1, Nm1) = Nm1' RJ(0, 2^300 y, 2^300, Nm1') 2^150 with Nm1' = 2^300 (1 - k^2)/(1 - v), a
 // normal number however small Nm1 is (the duplication's beta then stays between 2^-230 and 2^900).
 template <class Policy, class T>
-T complement_times_complete(T v, T k2, T N, T Nm1, T& K) {
-  K = ellint_rf<Policy>(T(0), 1 - k2, T(1));
-  const T y = (1 - k2) * T(0x1p300);
+T complement_times_complete(T v, T kc2, T N, T Nm1, T& K) {
+  K = ellint_rf<Policy>(T(0), kc2, T(1));
+  const T y = kc2 * T(0x1p300);
   const T Nm1s = y / (1 - v);
   const T rj = ellint_rj<Policy>(T(0), y, T(0x1p300), Nm1s);
   return Nm1 * K + N * ((Nm1s * rj) * T(0x1p150)) / 3;
@@ -100,6 +103,26 @@ struct first_kind_pieces {
   bool valid = false;
   T F = 0;
 };
+
+// beta F(phi, k) for the transformation of a negative characteristic, F taken from its pieces where
+// they were formed. Beyond 1/epsilon, F = 2|phi| K(k)/pi overflows for |phi| above about
+// DBL_MAX/(2K(k)/pi) (and reports an overflow at the largest amplitude) while beta F, with
+// beta = k^2/(k^2 + w) down to about k^2/|v| or even 0 (k = 0, or k^2 lost beside a huge w), need not:
+// 0 times that infinity would be NaN. It is formed there as 2|phi| (beta K(k))/pi.
+template <class Policy, class T>
+T weighted_first_kind(T beta, T phi, T k, const first_kind_pieces<T>& fp) {
+  if (fp.valid) return beta * fp.F;
+  const T a = std::fabs(phi);
+  if (a > 1 / std::numeric_limits<T>::epsilon() && std::fabs(k) < 1) {
+    if (a < std::numeric_limits<T>::max()) {
+      const T F = ellint_1<Policy>(phi, k);
+      if (std::isfinite(F)) return beta * F;
+    }
+    const T b = half_periods_times(a, beta * ellint_1<Policy>(k));
+    return phi < 0 ? -b : b;
+  }
+  return beta * ellint_1<Policy>(phi, k);
+}
 
 template <class T>
 struct weights {
@@ -123,8 +146,8 @@ struct reduced_third_kind {
 template <class Policy, class T>
 inline reduced_third_kind<T> reduced_part(T a, T k, T v, T vc) {
   const auto r = reduce_amplitude(a);
-  const T sinp = std::sin(r.rphi);
-  const T cosp = std::cos(r.rphi);
+  const T sinp = r.sinp;
+  const T cosp = r.cosp;
   const T x = cosp * cosp;
   const T t = sinp * sinp;
   const T y = one_minus_k2_sin2(k, sinp, cosp);
@@ -152,16 +175,17 @@ T ellint_3(T v, T k, T vc, T* K_out = nullptr) {
   if (vc <= 0) return Policy::domain_error(function, "Got v = %1%, function requires v < 1", v);
   if (v == 0) return k == 0 ? T(constants::half_pi) : ellint_1<Policy>(k);
   const T k2 = k * k;
+  const T kc2 = detail::one_minus_k2(k);
   if (v < 0) {
     // Pi(v, k) ~ pi / (2 sqrt(-v)) -> 0 as v -> -infinity.
     if (std::isinf(v)) return T(0);
     const T N = (k2 - v) / (1 - v);
-    const T Nm1 = (1 - k2) / (1 - v);
+    const T Nm1 = kc2 / (1 - v);
     const T pp = -v * (k2 - v);
-    if (detail::tiny_complement(k2, Nm1)) {
+    if (detail::tiny_complement(kc2, Nm1)) {
       const auto wt = detail::transformation_weights(v, k2);
       T K;
-      const T nm1_pin = detail::complement_times_complete<Policy>(v, k2, N, Nm1, K);
+      const T nm1_pin = detail::complement_times_complete<Policy>(v, kc2, N, Nm1, K);
       return wt.alpha * nm1_pin + wt.beta * K;
     }
     // Pi(N, k) by this routine: N is positive (or NaN with k), so only the check of the complement can
@@ -170,7 +194,7 @@ T ellint_3(T v, T k, T vc, T* K_out = nullptr) {
     // The first term of Pi(N, k) is K(k) = RF(0, 1 - k^2, 1), which ellint_1 would compute again. That
     // RF reports nothing unless its value is NaN; then ellint_1 repeats it, for the same errno order.
     T K;
-    const T PiN = detail::ellint_3_positive<Policy>(N, k2, Nm1, K);
+    const T PiN = detail::ellint_3_positive<Policy>(N, kc2, Nm1, K);
     const T Kk = std::isnan(K) ? ellint_1<Policy>(k) : K;
     if (detail::plain_transformation(k2, N, pp)) {
       const T p2 = std::sqrt(pp / (1 - v));
@@ -181,7 +205,7 @@ T ellint_3(T v, T k, T vc, T* K_out = nullptr) {
     return wt.alpha * (Nm1 * PiN) + wt.beta * Kk;
   }
   T K;
-  const T result = detail::ellint_3_positive<Policy>(v, k2, vc, K);
+  const T result = detail::ellint_3_positive<Policy>(v, kc2, vc, K);
   if (K_out) *K_out = K;
   return result;
 }
@@ -207,6 +231,11 @@ T ellint_3(T v, T phi, T k, T vc, detail::first_kind_pieces<T>* f = nullptr) {
   if (phi == T(constants::half_pi)) return ellint_3<Policy>(v, k, vc);
   if (phi == -T(constants::half_pi)) return -ellint_3<Policy>(v, k, vc);
 
+  // The integrand 1/((1 - v sin^2 t) ...) vanishes as v -> -infinity except at t = 0: for a finite
+  // amplitude the limit is 0 with the sign of phi (the closed form of k = 0 would meet inf * 0 at phi = 0;
+  // an infinite amplitude is left to the transformation below, which gives its infinity).
+  if (std::isinf(v) && v < 0 && std::isfinite(phi)) return std::copysign(T(0), phi);
+
   if (k == 0) {
     // A NaN v meets none of the three tests and goes on to the general form. From the exports vc > 0
     // exactly when v < 1; the transformation below of a very negative v can round its N to 1 while the
@@ -231,25 +260,23 @@ T ellint_3(T v, T phi, T k, T vc, detail::first_kind_pieces<T>* f = nullptr) {
     // An infinite amplitude gives the infinity of its sign, as for the other characteristics; the terms
     // below would meet inf * 0 (k = 0) and the undefined sin(2 phi).
     if (std::isinf(phi)) return phi;
-    // The integrand 1/((1 - v sin^2 t) ...) vanishes as v -> -infinity except at t = 0: the limit is 0
-    // with the sign of phi.
-    if (std::isinf(v)) return std::copysign(T(0), phi);
     if (!sine_needed) sphi = std::sin(std::fabs(phi));
     const T k2 = k * k;
+    const T kc2 = detail::one_minus_k2(k);
     const T N = (k2 - v) / (1 - v);
-    const T Nm1 = (1 - k2) / (1 - v);
+    const T Nm1 = kc2 / (1 - v);
     const T pp = -v * (k2 - v);
     // delta = sqrt(1 - k^2 sin^2 phi), formed without cancellation where k^2 sin^2 phi >= 1/2.
     const T delta = std::sqrt(k2 * (sphi * sphi) >= T(0.5) ? detail::one_minus_k2_sin2(k, sphi, std::cos(phi))
                                                             : 1 - k2 * (sphi * sphi));
-    if (detail::tiny_complement(k2, Nm1)) {
+    if (detail::tiny_complement(kc2, Nm1)) {
       // Nm1 Pi(N, phi, k) without forming Pi(N, k) from the tiny complement: the partial integral over
       // the reduced amplitude, whose last argument of RJ, x + Nm1 t, is not tiny unless rphi is within
       // about sqrt(Nm1) of pi/2, plus the multiple of Nm1 Pi(N, k) formed with the scaled arguments.
       const auto wt = detail::transformation_weights(v, k2);
       const T a = std::fabs(phi);
       T K;
-      const T nm1_pin = detail::complement_times_complete<Policy>(v, k2, N, Nm1, K);
+      const T nm1_pin = detail::complement_times_complete<Policy>(v, kc2, N, Nm1, K);
       T head;
       if (a > 1 / std::numeric_limits<T>::epsilon()) {
         head = detail::half_periods_times(a, nm1_pin);
@@ -259,11 +286,11 @@ T ellint_3(T v, T phi, T k, T vc, detail::first_kind_pieces<T>* f = nullptr) {
         if (part.r.m > 0) head = head + part.r.m * nm1_pin;
       }
       if (phi < 0) head = -head;
-      const T F = ellint_1<Policy>(phi, k);
+      const T bF = detail::weighted_first_kind<Policy>(wt.beta, phi, k, detail::first_kind_pieces<T>{});
       const T p2 = std::sqrt(wt.w) * std::sqrt(N);
       const bool huge = std::fabs(phi) > std::numeric_limits<T>::max() / 2;
       const T sin2phi = huge ? 2 * std::sin(phi) * std::cos(phi) : std::sin(2 * phi);
-      return wt.alpha * head + wt.beta * F + std::sqrt(wt.alpha / (1 + wt.w)) * std::atan(T(0.5) * p2 * sin2phi / delta);
+      return wt.alpha * head + bF + std::sqrt(wt.alpha / (1 + wt.w)) * std::atan(T(0.5) * p2 * sin2phi / delta);
     }
     // Every term is odd in phi, so the sign of phi needs no step of its own.
     detail::first_kind_pieces<T> fp;
@@ -295,7 +322,7 @@ T ellint_3(T v, T phi, T k, T vc, detail::first_kind_pieces<T>* f = nullptr) {
     } else {
       // F only where it is used: at the largest amplitude it reports an overflow of its own, which the
       // half-period form above does not inherit.
-      head = wt.alpha * (Nm1 * PiN) + wt.beta * (fp.valid ? fp.F : ellint_1<Policy>(phi, k));
+      head = wt.alpha * (Nm1 * PiN) + detail::weighted_first_kind<Policy>(wt.beta, phi, k, fp);
     }
     return head + std::sqrt(wt.alpha / (1 + wt.w)) * std::atan(T(0.5) * p2 * sin2phi / delta);
   }

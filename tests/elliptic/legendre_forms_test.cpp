@@ -13,20 +13,18 @@ namespace {
 
 // Accuracy bounds in ulps (against the sensitivity scale where the data file writes one: moduli or
 // characteristics close to 1, amplitudes close to a pole), from the measured worst errors: K 1.8 at
-// k = 1e-5; E 2.4 at k = 1 - 2^-53; Pi 2.6 at (k, nu) = (-0.999999, -1e290), also 1.3 far below 0;
-// F 4.4 at (0.5, pi/2), where the stored pi/2 counts as one half period plus the rest, 2K - F(pi/2);
-// E(phi) 7.4 at (1 - 2^-53, pi/2 + 1 ulp); Pi(phi) 15.4 at (-0.99, -100, pi/2 + 1 ulp), where the
-// transformation of a negative characteristic brings in Pi(N, phi, k) with N = (k^2 - v)/(1 - v) close
-// to 1, whose integrand 1/(1 - N sin^2 t) near pi/2 weights the offset of the stored pi/2 from pi/2 (the
-// amplitude reduction takes the one for the other). Far below 0 that weight grows like sqrt(-v), and more
-// as k nears 1: Pi(phi) 1.3e7 at (1 - 1e-6, -1e10, -pi/2). The complete integral has no such offset.
+// k = 1e-5; E 2.0 at k = 0.1; Pi 2.6 at (k, nu) = (-0.999999, -1e290), also 1.7 far below 0; F 3.2 at
+// (0.5, pi/2 + 1 ulp); E(phi) 4.7 at (0.1, 2); Pi(phi) 3.5 at (0, -0.5, 1e10), and 3.5 far below 0 at
+// (-0.99, -1e4, 1e10), where the transformation of a negative characteristic brings in Pi(N, phi, k)
+// with N = (k^2 - v)/(1 - v) close to 1, whose integrand 1/(1 - N sin^2 t) near pi/2 weights any error
+// of the reduced amplitude by about sqrt(-v) (a reduction by the stored pi/2 lost 1.3e7 ulps there).
 constexpr double comp_ellint_1_bound = 3;
 constexpr double comp_ellint_2_bound = 4;
 constexpr double comp_ellint_3_bound = 8;
 constexpr double ellint_1_bound = 6;
 constexpr double ellint_2_bound = 10;
 constexpr double ellint_3_bound = 16;
-constexpr double ellint_3_far_bound = 2e7;
+constexpr double ellint_3_far_bound = 16;
 constexpr double near_one_bound = 8;  // measured 3.3 (Pi at k = 1 - 2^-20, nu = -1e-5)
 
 constexpr double half_pi = 1.5707963267948966;
@@ -78,6 +76,31 @@ TEST(EllipticIntegrals, ReferenceDataNearUnitModulus) {
                   near_one_bound);
   check_reference("ellint_3_near_one", [](std::span<const double> a) { return zarvo_ellint_3(a[0], a[1], a[2]); },
                   near_one_bound);
+}
+
+// Moduli near 1 whose squares are not exact (1 - |k| from 1e-16 to 0.29, both sides of k^2 = 1/2) and
+// amplitudes next to odd multiples of pi/2 up to 2^52, by relative error. 1 - k^2 formed as 1 - k*k
+// (1e6 ulps at 1 - |k| = 1e-8), E(k) as the difference RF - k^2 RD/3 (42 ulps near |k| = 1) or a reduced
+// amplitude formed with the stored pi/2 (1e5 ulps next to 5 pi/2 at 1 - |k| = 1e-8) fail these bounds.
+// Measured: K 2.6 ulps, E 3.0, Pi 4.1, F 3.3, E(phi) 6.3, Pi(phi) 3.8.
+constexpr double unit_modulus_bound = 8;
+constexpr double unit_modulus_amplitude_bound = 16;
+
+TEST(EllipticIntegrals, ReferenceDataModulusNearOneWithInexactSquare) {
+  using zarvo::test::check_reference;
+  check_reference("comp_ellint_1_unit_modulus", [](std::span<const double> a) { return zarvo_comp_ellint_1(a[0]); },
+                  unit_modulus_bound);
+  check_reference("comp_ellint_2_unit_modulus", [](std::span<const double> a) { return zarvo_comp_ellint_2(a[0]); },
+                  unit_modulus_bound);
+  check_reference("comp_ellint_3_unit_modulus",
+                  [](std::span<const double> a) { return zarvo_comp_ellint_3(a[0], a[1]); }, unit_modulus_bound);
+  check_reference("ellint_1_unit_modulus", [](std::span<const double> a) { return zarvo_ellint_1(a[0], a[1]); },
+                  unit_modulus_amplitude_bound);
+  check_reference("ellint_2_unit_modulus", [](std::span<const double> a) { return zarvo_ellint_2(a[0], a[1]); },
+                  unit_modulus_amplitude_bound);
+  check_reference("ellint_3_unit_modulus",
+                  [](std::span<const double> a) { return zarvo_ellint_3(a[0], a[1], a[2]); },
+                  unit_modulus_amplitude_bound);
 }
 
 // Identities that hold bit for bit because the routines reduce one case to another.

@@ -45,10 +45,6 @@ const std::vector<known_violation>& known_violations() {
       // Documented: P_l^m is identically 0 for m > l, a NaN x included (see tr1.h).
       {"assoc_legendre", "NaN argument", [](const args_t& a) { return a[1] > int_degree(a[0]); },
        "m > l gives 0, and m >= 2^31 (a negative m) NaN with EDOM, for a NaN x"},
-      {"ellint_3", "NaN result without EDOM",
-       [](const args_t& a) { return a[1] < -1e100 && std::fabs(a[2]) == DBL_MAX; },
-       "the largest amplitude with a huge negative nu (Pi(0, -1e300, DBL_MAX)): NaN with ERANGE for a finite "
-       "value near 1e158"},
       {"ellint_3", "Pi(k, nu, 2 phi) = 2 Pi(k, nu, phi) for 2^53 <= |phi| <= DBL_MAX/2",
        [](const args_t& a) {
          // where (1 + |nu|) (2 phi)^2 comes near the overflow threshold e^709.78
@@ -292,8 +288,9 @@ class report {
     if (c.count++ < examples_) c.examples.push_back(describe(f, a) + ": " + what);
   }
 
-  // Fails the test for every class that is not known; prints the known ones and the stale entries.
-  void finish() const {
+  // Fails the test for every class that is not known; prints the known ones and the stale entries (for a
+  // sweep over all the exports).
+  void finish(bool list_unseen_known = true) const {
     for (const auto& [key, c] : classes_) {
       std::string text = key + " (" + std::to_string(c.count) + " calls)";
       for (const std::string& e : c.examples) text += "\n    " + e;
@@ -302,7 +299,7 @@ class report {
       else
         ADD_FAILURE() << text;
     }
-    for (std::size_t k = 0; k < known_violations().size(); ++k)
+    for (std::size_t k = 0; list_unseen_known && k < known_violations().size(); ++k)
       if (known_hits_.count(k) == 0)
         std::printf("known violation not seen in this sweep (remove it once its mend has landed): %s: %s\n",
                     std::string(known_violations()[k].function).c_str(), std::string(known_violations()[k].check).c_str());
@@ -760,6 +757,85 @@ TEST(Sweep, RangeEdgeDraws) {
               "checked; slowest %s: %.3g s\n",
               checked[0], checked[1], checked[2], slowest_call.c_str(), slowest);
   r.finish();
+}
+
+// ---- The third kind at the extremes of its characteristic and amplitude together ------------------------
+//
+// Draws that combine a characteristic near -infinity (-inf, -DBL_MAX and below -1e250) with amplitudes
+// from 0 up to DBL_MAX and moduli that are 0, subnormal, tiny, moderate or next to 1: the transformation
+// of a negative characteristic then weighs F(phi, k) by about k^2/|nu|, which may be 0 while F itself
+// overflows. Beside the error convention and the symmetries, the value of a finite amplitude must be
+// finite (|Pi| <= 2|phi| Pi(nu, k)/pi + pi/2 for nu < 0), and beyond 2^52, where only the count of half
+// periods is used, it must be 2|phi| Pi(nu, k)/pi with the complete integral of the export.
+TEST(Sweep, ThirdKindAtExtremeCharacteristicsAndAmplitudes) {
+  const std::uint64_t seed = env_number("ZARVO_SWEEP_SEED", 20261224);
+  const std::uint64_t calls = env_number("ZARVO_SWEEP_CALLS", 50000);
+  const export_function* third = find_export("ellint_3");
+  const export_function* complete = find_export("comp_ellint_3");
+  ASSERT_TRUE(third && complete);
+  std::mt19937_64 gen(seed ^ name_hash("ellint_3 extremes"));
+  std::uniform_int_distribution<int> pick(0, 99);
+  const auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(gen); };
+  const auto sign = [&] { return pick(gen) < 50 ? -1.0 : 1.0; };
+  const auto modulus = [&]() -> double {
+    const int c = pick(gen);
+    if (c < 25) return sign() * 0.0;
+    if (c < 40) return sign() * std::ldexp(1.0, -1074 + int(uniform(0, 4)));  // subnormal
+    if (c < 70) return sign() * std::pow(10.0, uniform(-308, -100));
+    if (c < 85) return sign() * uniform(0.1, 0.9);
+    return sign() * (1 - std::pow(10.0, uniform(-16, -1)));
+  };
+  const auto characteristic = [&]() -> double {
+    const int c = pick(gen);
+    if (c < 20) return -inf;
+    if (c < 40) return -DBL_MAX;
+    if (c < 60) return -DBL_MAX * uniform(0.5, 1);
+    return -std::pow(10.0, uniform(250, 308));
+  };
+  const auto amplitude = [&]() -> double {
+    const int c = pick(gen);
+    if (c < 10) return sign() * DBL_MAX;
+    if (c < 15) return sign() * inf;
+    if (c < 25) return sign() * 0.0;
+    if (c < 40) return sign() * std::pow(10.0, uniform(-300, 1));
+    if (c < 50) return sign() * uniform(0, 4503599627370496.0);
+    if (c < 75) return sign() * std::fmin(std::pow(10.0, uniform(250, 308.3)), DBL_MAX);
+    return sign() * DBL_MAX * uniform(0.5, 1);
+  };
+  report r(env_number("ZARVO_SWEEP_EXAMPLES", 5));
+  const function_rules* rules = rules_of("ellint_3");
+  std::size_t beyond_checked = 0;
+  {
+    watchdog dog;
+    for (std::uint64_t n = 0; n < calls / 5; ++n) {
+      const args_t a{modulus(), characteristic(), amplitude()};
+      const outcome o = call_once(*third, a, bound_of(0));
+      check_convention(*third, rules, a, o, r);
+      for (const symmetry_row& row : symmetry_rows())
+        if (row.function == third->name) check_symmetry(*third, row, a, o, bound_of(0), r);
+      const double phi = a[2];
+      if (!o.other_exception.empty() || o.threw_rounding || !std::isfinite(phi)) continue;
+      if (!std::isfinite(o.value)) {
+        r.fail(*third, a, "finite value for a finite amplitude", show(o));
+        continue;
+      }
+      if (std::fabs(phi) <= 4503599627370496.0) continue;
+      const args_t c{a[0], a[1], 0};
+      const outcome p = call_once(*complete, c, bound_of(0));
+      // 2 |phi| Pi(nu, k)/pi with the exact factor 2^9 taken out, so that the product cannot overflow.
+      const double expected = std::copysign((((std::fabs(phi) * 0x1p-8) * p.value) / pi) * 0x1p9, phi);
+      ++beyond_checked;
+      if (!(std::fabs(o.value - expected) <= 1e-12 * std::fabs(expected))) {
+        char buf[160];
+        std::snprintf(buf, sizeof buf, "%s, 2 |phi| Pi(nu, k)/pi = %.17g", show(o).c_str(), expected);
+        r.fail(*third, a, "2 |phi| Pi(nu, k)/pi beyond 2^52", buf);
+      }
+    }
+  }
+  std::printf("sweep (third kind at extreme characteristics): %llu calls, %zu beyond 2^52 compared with the "
+              "complete integral\n",
+              static_cast<unsigned long long>(calls / 5), beyond_checked);
+  r.finish(false);  // a draw over one corner of one export: the other known entries are not its business
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ second kind. Domain, pole and overflow cases are rows with their value (nan, inf
 
 Rows whose outcome the library defines rather than the integral: a NaN argument, or an infinite one that
 reaches a duplication loop, is NaN with EDOM (the loop never meets its stopping test); with |k| = 1 the
-first kind is infinite (ERANGE) from the stored pi/2 on, which the library takes as pi/2; for v > 1 past
+first kind is infinite (ERANGE) beyond the stored pi/2 (which lies below pi/2); for v > 1 past
 pi/2 (allowed while v sin^2 phi <= 1) the value is s * Pi(v, rphi, k) of the reduced amplitude without a
 multiple of the complete integral, written so from mpmath.
 
@@ -29,7 +29,7 @@ import math
 import mpmath
 from mpmath import mp
 
-from common import Dataset, exact, neighbours, settled
+from common import Dataset, exact, neighbours, settled, spread
 
 NOTE = __doc__.split("Points:")[1].strip()
 NAN = float("nan")
@@ -479,7 +479,7 @@ def ellint_3_far_rows():
 def incomplete_rows(ds, f, ks, phis, k_edge_defined):
     for k in ks:
         for phi in phis:
-            if abs(k) == 1 and abs(phi) >= HALF_PI and not k_edge_defined:
+            if abs(k) == 1 and abs(phi) > HALF_PI and not k_edge_defined:
                 ds.add((k, phi), -INF if phi < 0 else INF, errno="ERANGE")
                 continue
             add_value(ds, (k, phi), lambda kk, pp: f(pp, kk), inward=(0,) if abs(k) == 1 else ())
@@ -588,7 +588,7 @@ def infinite_characteristic_rows(comp, third):
     """nu = -infinity: the limit 0 (with the sign of phi), without a report."""
     for k in (0.0, 0.5, -0.9, BELOW_ONE):
         comp.add((k, -INF), mpmath.mpf(0), errno="0")
-        for phi in (0.5, -1.0, 3.0, 1e17):
+        for phi in (0.0, -0.0, 0.5, -1.0, 3.0, 1e17):
             third.add((k, -INF, phi), mpmath.mpf(0), errno="0")
 
 
@@ -631,12 +631,99 @@ def huge_negative_rows():
         for v in (-1e280, -1e300, -DBL_MAX):
             for phi in (2.0, -5.0, 100.5, INV_EPS):
                 add_value(ds, (k, v, phi), lambda kk, vv, pp: Pi(vv, pp, kk))
+    extreme_characteristic_rows(ds)
     return ds
 
+
+
+# Moduli near 1 whose squares are not exact in binary64: 1 - k^2 must be formed as (1 - |k|)(1 + |k|),
+# since 1 - k*k keeps the rounding of k*k, magnified by k^2/(1 - k^2). 1 - |k| from 1e-16 up to about
+# 0.29, so that k^2 lies on both sides of 1/2, where the form changes; the neighbours of that threshold
+# themselves. Relative error, no scale: the argument is taken as exact.
+def unit_modulus_moduli():
+    ks = [1 - d for d in spread(1e-16, 0.29, 24)]
+    ks += [-k for k in ks[::3]]
+    edge = 0.7071067811865476
+    while edge * edge >= 0.5:
+        edge = math.nextafter(edge, 0.0)
+    ks += [edge, math.nextafter(edge, 1.0), -math.nextafter(edge, 1.0), math.nextafter(edge, 0.0)]
+    ks += [0.999999992654396, 0.99999999, -0.9999]
+    return ks
+
+
+def stored_count_amplitudes():
+    """Amplitudes between j P and j pi/2 for odd j, P the stored pi/2: there the count of the stored pi/2
+    is one more than the true quadrant, whose signs of sine and cosine must then decide the reduction."""
+    found = []
+    with mp.workdps(60):
+        for j in (100000001, 1000000001, 3000000001, 9999999999, 30000000001, 2**40 + 1, 2**50 + 1):
+            lo = j * mpmath.mpf(HALF_PI)
+            hi = j * mpmath.pi / 2
+            a = float((lo + hi) / 2)
+            if lo <= a < hi:
+                found.append(a)
+    return found
+
+
+def odd_multiple_amplitudes():
+    """Amplitudes next to odd multiples of pi/2 up to 2^52: a few ulps away, 1e-7 away, and the doubles
+    nearest; beyond 2^52 (only the count of half periods is used) its neighbour."""
+    out = [math.nextafter(HALF_PI, 4.0), 2.0, 7.8539815339744825, 127.23450247038663, -4.712388978033645]
+    with mp.workdps(60):
+        for j in (3, 5, 41, 1001, 123457, 98765433, 2**31 + 1, 2**44 + 1, 2**51 + 1):
+            c = j * mpmath.pi / 2
+            out.append(float(c))
+            out.append(float(c * (1 - mpmath.mpf(10) ** -12)))
+            out.append(-float(c + mpmath.mpf(10) ** -7))
+    return out + stored_count_amplitudes() + [math.nextafter(INV_EPS, 0.0), math.nextafter(INV_EPS, INF)]
+
+
+def unit_modulus_rows():
+    """The complete integrals and the incomplete ones beyond pi/2 (which add multiples of them) with
+    moduli near 1 (see unit_modulus_moduli), and amplitudes next to odd multiples of pi/2 up to 2^52,
+    where the integrand reaches 1/sqrt(1 - k^2) and the reduced amplitude must carry no rounding of pi."""
+    note = (NOTE.split("Scale:")[0].strip() + "\n\nThis set: moduli near 1 with inexact squares and amplitudes "
+            "next to odd multiples of pi/2 up to 2^52; relative error, no scale.")
+    c1 = Dataset("comp_ellint_1_unit_modulus", ["k:d"], note)
+    c2 = Dataset("comp_ellint_2_unit_modulus", ["k:d"], note)
+    c3 = Dataset("comp_ellint_3_unit_modulus", ["k:d", "nu:d"], note)
+    i1 = Dataset("ellint_1_unit_modulus", ["k:d", "phi:d"], note)
+    i2 = Dataset("ellint_2_unit_modulus", ["k:d", "phi:d"], note)
+    i3 = Dataset("ellint_3_unit_modulus", ["k:d", "nu:d", "phi:d"], note)
+    ks = unit_modulus_moduli()
+    for k in ks:
+        add_relative(c1, (k,), K)
+        add_relative(c2, (k,), Ec)
+        for v in (-1e3, -3.0, -0.5, 0.5, 0.9):
+            add_relative(c3, (k, v), Pic)
+        for phi in (3.0, 100.5):
+            add_relative(i1, (k, phi), lambda kk, pp: F(pp, kk))
+            add_relative(i2, (k, phi), lambda kk, pp: E(pp, kk))
+            add_relative(i3, (k, -2.5, phi), lambda kk, vv, pp: Pi(vv, pp, kk))
+    for k in (0.99999999, -0.999999999999997, 1 - 1e-6, 0.9999):
+        for phi in odd_multiple_amplitudes():
+            add_relative(i1, (k, phi), lambda kk, pp: F(pp, kk))
+            add_relative(i2, (k, phi), lambda kk, pp: E(pp, kk))
+            for v in (-9.741076852758578, 0.5):
+                add_relative(i3, (k, v, phi), lambda kk, vv, pp: Pi(vv, pp, kk))
+    return [c1, c2, c3, i1, i2, i3]
+
+
+def extreme_characteristic_rows(ds):
+    """The largest characteristics below 0 with the largest amplitudes, where the weight k^2/(k^2 - v) of
+    F(phi, k) in the transformation is 0 (k = 0, or k^2 lost beside v) or F itself overflows while the
+    value does not (beyond 2^52 the library takes 2 |phi| Pi(v, k)/pi)."""
+    def beyond(kk, vv, pp):
+        return mpmath.sign(pp) * 2 * abs(pp) * mpmath.ellippi(vv, kk * kk) / mpmath.pi
+    for k in (0.0, 5e-324, 1e-160, 1e-150, 0.5, -0.9):
+        for v in (-1e308, -DBL_MAX):
+            for phi in (1e300, 1.6e308, 1.7e308, DBL_MAX, -DBL_MAX):
+                add_relative(ds, (k, v, phi), beyond)
 
 def datasets():
     check_principal_values()
     yield from near_one_rows()
+    yield from unit_modulus_rows()
     yield large_amplitude_rows()
     yield huge_negative_rows()
     yield rf_rows()
