@@ -25,6 +25,11 @@
 // Negative orders: J_-v = cos(pi v) J_v - sin(pi v) Y_v, Y_-v = sin(pi v) J_v + cos(pi v) Y_v with both
 // computed at |v|; the cosine is exactly 0 at the half-integers (z = -1/2 included) and a term whose
 // factor is exactly 0 is dropped, so that it cannot bring in 0 * inf or a rounding residue of Y.
+// Near a negative integer (for J) or half-integer (for Y) the small factor sin(pi v) or cos(pi v) can
+// bring a Y_v beyond the range back into it: there the forward recurrence for Y keeps its exponent apart
+// (one exact rescaling by 2^-600 where a term would overflow; a second overflow means |Y_v| > 2^1600,
+// beyond any factor, at least sin(pi 2^-29) above 1e7, can bring back), and the reflection is formed on
+// the scaled values and rescaled once.
 // Callers pass x > 0 (not NaN) and |v| <= 1e7; every loop is bounded by n, by x or by its budget.
 #pragma once
 
@@ -123,6 +128,40 @@ inline void bessel_forward_recurrence(T u, T x, unsigned n, T& prev, T& cur) {
   }
 }
 
+// The same recurrence with the exponent apart: while the terms stay finite it computes exactly what
+// bessel_forward_recurrence does; where a term would overflow, prev and cur are scaled by 2^-600 (exact,
+// cur is far above the normal range) and the step redone, once: the true values are prev 2^e, cur 2^e.
+// A term that overflows again (above 2^1624) is kept infinite, as there.
+// (Powers of two are applied by multiplication: ldexp would set errno on an intermediate underflow.)
+inline constexpr int forward_rescale_exponent = 600;
+inline constexpr double forward_rescale_down = 0x1p-600;
+inline constexpr double forward_rescale_up = 0x1p600;
+
+template <class T>
+inline void bessel_forward_recurrence_scaled(T u, T x, unsigned n, T& prev, T& cur, int& e) {
+  e = 0;
+  for (unsigned k = 1; k <= n; ++k) {
+    const T c = 2 * (u + T(k));
+    T scaled = c * cur / x;
+    if (!std::isfinite(scaled) && std::isfinite(cur)) scaled = (c / x) * cur;
+    T next = scaled - prev;
+    if (!std::isfinite(next) && std::isfinite(cur) && e == 0) {
+      e = forward_rescale_exponent;
+      prev *= T(forward_rescale_down);
+      cur *= T(forward_rescale_down);
+      scaled = c * cur / x;
+      if (!std::isfinite(scaled)) scaled = (c / x) * cur;
+      next = scaled - prev;
+    }
+    prev = cur;
+    cur = next;
+    if (!std::isfinite(cur)) {
+      if (k < n) prev = cur;
+      break;
+    }
+  }
+}
+
 // large_x_j with the phase term (v/2 + 1/4) pi reduced modulo 2 pi before it is rounded (v/2 and its
 // remainder mod 2 are exact): for orders in the thousands the rounding of the unreduced product alone
 // costs some 1e-13 of phase. Used where the large-argument form replaces Steed's method below the
@@ -181,14 +220,18 @@ jy_values<T> jy_general(T v, T x, int request) {
       done = true;
     }
   }
+  int y_exponent = 0;  // Y_v is Y 2^y_exponent (reflection only; 0 or 600)
   if (!done && x <= 2) {
     const y_pair<T> t = temme_y_pair<Policy>(u, x);
     T prev = t.y_u;
     T cur = t.y_u1;
-    detail::bessel_forward_recurrence(u, x, n, prev, cur);
+    if (reflect)
+      detail::bessel_forward_recurrence_scaled(u, x, n, prev, cur, y_exponent);
+    else
+      detail::bessel_forward_recurrence(u, x, n, prev, cur);
     Y = prev;
     if (request & want_j) {
-      if (!std::isfinite(cur)) {
+      if (!std::isfinite(cur) || y_exponent != 0) {
         J = j_power_series<Policy>(v, x);
       } else {
         const cf_ratio<T> cf = cf_j_ratio<Policy>(v, x);
@@ -260,7 +303,10 @@ jy_values<T> jy_general(T v, T x, int request) {
       if (request & want_y) {
         T Yprev = gamma * Ju;
         T Ycur = Yprev * (u / x - pq.p - pq.q / gamma);
-        detail::bessel_forward_recurrence(u, x, n, Yprev, Ycur);
+        if (reflect)
+          detail::bessel_forward_recurrence_scaled(u, x, n, Yprev, Ycur, y_exponent);
+        else
+          detail::bessel_forward_recurrence(u, x, n, Yprev, Ycur);
         Y = Yprev;
       }
     }
@@ -268,9 +314,31 @@ jy_values<T> jy_general(T v, T x, int request) {
 
   if (reflect) {
     const T z = u + T(n & 1u);
-    T cz = cos_pi_x<Policy>(z);
-    const T sz = sin_pi_x<Policy>(z);
-    if (z == T(-0.5)) cz = 0;
+    T cz;
+    T sz;
+    if (z - T(n & 1u) == u && std::fabs(u) <= T(0.375)) {
+      cz = cos_pi_x<Policy>(z);
+      sz = sin_pi_x<Policy>(z);
+      if (z == T(-0.5)) cz = 0;
+    } else {
+      // From u itself where u + 1 rounds (the rounding, up to 2^-54, is the whole of sin(pi u) next to an
+      // integer) and next to the half-integers, where cos(pi u) = sin(pi (1/2 - |u|)) from the exact
+      // complement keeps the digits that cos of a rounded pi u loses (relative error 1/(2 (1/2 - |u|))
+      // ulp there). For z exact and |u| <= 3/8 the same values as above.
+      cz = std::fabs(u) == T(0.5) ? T(0) : std::sin(pi * (T(0.5) - std::fabs(u)));
+      sz = sin_pi_x<Policy>(u);
+      if (n & 1u) {
+        cz = -cz;
+        sz = -sz;
+      }
+    }
+    if (y_exponent != 0) {
+      // Y_v = Y 2^600 is beyond the range and J_v far below it (|J_v Y_v| < 1): both terms on Y's scale.
+      const T js = J * T(detail::forward_rescale_down);
+      const T j_scaled = (cz == 0 ? T(0) : cz * js) - (sz == 0 ? T(0) : sz * Y);
+      const T y_scaled = (sz == 0 ? T(0) : sz * js) + (cz == 0 ? T(0) : cz * Y);
+      return {j_scaled * T(detail::forward_rescale_up), y_scaled * T(detail::forward_rescale_up)};
+    }
     const T j_out = (cz == 0 ? T(0) : cz * J) - (sz == 0 ? T(0) : sz * Y);
     const T y_out = (sz == 0 ? T(0) : sz * J) + (cz == 0 ? T(0) : cz * Y);
     return {j_out, y_out};
