@@ -110,9 +110,11 @@ inline bool exact_sum(T v, T d) {
 }
 
 // Gamma(v + d), v >= 0, v + d <= 170: tgamma of the sum where it is exact, else v Gamma(v) for d = 1.
+// Below eps the rounded 1 + v costs Gamma under 0.6 eps v, less than an ulp (and Gamma(v) would overflow
+// at the smallest v).
 template <class Policy, class T>
 inline T gamma_of_shifted(T v, T d) {
-  if (d == 1 && v > 0 && !exact_sum(v, d))
+  if (d == 1 && v >= std::numeric_limits<T>::epsilon() && !exact_sum(v, d))
     return checked_narrowing<Policy>(v * tgamma<Policy>(v), tgamma_literal);
   return checked_narrowing<Policy>(tgamma<Policy>(v + d), tgamma_literal);
 }

@@ -33,6 +33,7 @@
 // Callers pass x > 0 (not NaN) and |v| <= 1e7; every loop is bounded by n, by x or by its budget.
 #pragma once
 
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -40,6 +41,7 @@
 #include "bessel/large_x_asymptotic.hpp"
 #include "bessel/steed_cf.hpp"
 #include "bessel/temme_jy.hpp"
+#include "core/gamma.hpp"
 #include "core/rounding.hpp"
 #include "core/sin_pi.hpp"
 #include "policies/policies.hpp"
@@ -131,7 +133,8 @@ inline void bessel_forward_recurrence(T u, T x, unsigned n, T& prev, T& cur) {
 // The same recurrence with the exponent apart: while the terms stay finite it computes exactly what
 // bessel_forward_recurrence does; where a term would overflow, prev and cur are scaled by 2^-600 (exact,
 // cur is far above the normal range) and the step redone, once: the true values are prev 2^e, cur 2^e.
-// A term that overflows again (above 2^1624) is kept infinite, as there.
+// A term that overflows again (above 2^1624) is kept infinite, as there. e is 0 or 600 on entry (the
+// starting values may already be scaled) and on return.
 // (Powers of two are applied by multiplication: ldexp would set errno on an intermediate underflow.)
 inline constexpr int forward_rescale_exponent = 600;
 inline constexpr double forward_rescale_down = 0x1p-600;
@@ -139,7 +142,6 @@ inline constexpr double forward_rescale_up = 0x1p600;
 
 template <class T>
 inline void bessel_forward_recurrence_scaled(T u, T x, unsigned n, T& prev, T& cur, int& e) {
-  e = 0;
   for (unsigned k = 1; k <= n; ++k) {
     const T c = 2 * (u + T(k));
     T scaled = c * cur / x;
@@ -225,6 +227,17 @@ jy_values<T> jy_general(T v, T x, int request) {
     const y_pair<T> t = temme_y_pair<Policy>(u, x);
     T prev = t.y_u;
     T cur = t.y_u1;
+    if (reflect && std::isinf(cur) && std::isfinite(prev)) {
+      // Y_{u+1} = -2 sum/x beyond the range: x is below 2^-680 there, where Y_{u+1} is its leading term
+      // -Gamma(u + 1)/pi (2/x)^(u+1) to within (x/2)^2 relative; formed on the scale 2^-600.
+      constexpr T two_over_pi_scaled = T(0.6366197723675814 * 0x1p-600);
+      const int saved_errno = errno;  // Gamma(1 + u) - 1 may be subnormal: no failure here
+      const T g = 1 + tgamma1pm1<Policy>(u);
+      errno = saved_errno;
+      cur = -(g * (two_over_pi_scaled / x)) * (std::exp2(u) * std::pow(x, -u));
+      prev *= T(detail::forward_rescale_down);
+      y_exponent = detail::forward_rescale_exponent;
+    }
     if (reflect)
       detail::bessel_forward_recurrence_scaled(u, x, n, prev, cur, y_exponent);
     else
@@ -333,11 +346,11 @@ jy_values<T> jy_general(T v, T x, int request) {
       }
     }
     if (y_exponent != 0) {
-      // Y_v = Y 2^600 is beyond the range and J_v far below it (|J_v Y_v| < 1): both terms on Y's scale.
-      const T js = J * T(detail::forward_rescale_down);
-      const T j_scaled = (cz == 0 ? T(0) : cz * js) - (sz == 0 ? T(0) : sz * Y);
-      const T y_scaled = (sz == 0 ? T(0) : sz * js) + (cz == 0 ? T(0) : cz * Y);
-      return {j_scaled * T(detail::forward_rescale_up), y_scaled * T(detail::forward_rescale_up)};
+      // Y_v = Y 2^600: each Y term scaled back after its one rounding (exact, or an overflow that no
+      // J term can offset, |J_v| <= 1).
+      const T sy = sz == 0 ? T(0) : (sz * Y) * T(detail::forward_rescale_up);
+      const T cy = cz == 0 ? T(0) : (cz * Y) * T(detail::forward_rescale_up);
+      return {(cz == 0 ? T(0) : cz * J) - sy, (sz == 0 ? T(0) : sz * J) + cy};
     }
     const T j_out = (cz == 0 ? T(0) : cz * J) - (sz == 0 ? T(0) : sz * Y);
     const T y_out = (sz == 0 ? T(0) : sz * J) + (cz == 0 ? T(0) : cz * Y);

@@ -350,3 +350,29 @@ TEST(BesselKernels, FractionsAndTemme) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where two extremes meet: integral orders with x near the underflow threshold (every call returns
+// promptly, 0 with ERANGE), negative orders next to integers and half-integers at small x whose small
+// factor sin(pi v) or cos(pi v) brings a Y_v beyond the range back into it, negative half-integral orders
+// of Y that underflow (ERANGE), orders above 1e7 likewise, and the power series at orders whose v + 1
+// rounds. Measured: J at most 9.5 ulp, Y at most 8.4 ulp (the recurrence over up to 2726 orders).
+// Above 1e7 the huge-order methods' own bound applies (the rounding of Debye's exponents near 720).
+double faults_bound(span<const double> a) { return std::fabs(a[0]) > 1e7 ? huge_order_base : 32; }
+
+TEST(BesselFaults, ExtremesCombined) {
+  zarvo::test::check_reference("cyl_bessel_j_faults", [](span<const double> a) { return zarvo_cyl_bessel_j(a[0], a[1]); },
+                               [](span<const double> a) { return faults_bound(a); });
+  zarvo::test::check_reference("cyl_neumann_faults", [](span<const double> a) { return zarvo_cyl_neumann(a[0], a[1]); },
+                               [](span<const double> a) { return faults_bound(a); });
+}
+
+// J1(x) = x/2 (1 - x^2/8 + ...) at subnormal x and just above: x/2 rounded once, a tie between two
+// subnormals going toward zero (the true value lies just below it).
+TEST(BesselFaults, J1AtTinyArguments) {
+  zarvo::test::check_reference("cyl_bessel_j1_tiny", [](span<const double> a) { return zarvo_cyl_bessel_j(a[0], a[1]); },
+                               0.5);
+}
+
+}  // namespace
