@@ -11,10 +11,10 @@
 //            would round, from x 2^64 as (x 2^63)^v 2^(-64 v), with 64 v exact;
 //   Gamma    tgamma(w) for w <= 170, else Gamma(w - m) (w - m)(w - m + 1)...(w - 1) with w - m in
 //            (169, 170], the product rescaled as it grows.
-// Where w = v + d rounds (d = 1 and v with bits below the last place of v + 1: v < 1, or v just below a
-// power of two), Gamma is formed from v itself, so that the rounding of the argument (worth
-// psi(w) ulp(w) relative, 130 ulp near v = 63.5) does not enter: v Gamma(v) for w <= 170, and above it
-// the product from w - m = (v - m) + 1, exact, whose factors up to v are exact too.
+// Where w = v + d rounds with v > 2 (d = 1 and v just below a power of two with its last bit set),
+// Gamma is formed from v itself, so that the rounding of the argument (worth psi(w) ulp(w)/2 relative,
+// 130 ulp near v = 63.5) does not enter: v Gamma(v) for w <= 170, and above it the product from
+// w - m = (v - m) + 1, exact, whose factors up to v are exact too.
 // A first term estimated (Stirling) below e^-760 is 0 (J underflows); that estimate also bounds the
 // product above to a few hundred factors, since a representable term needs x below about 2 sqrt(v) + 5.
 //
@@ -109,12 +109,12 @@ inline bool exact_sum(T v, T d) {
   return v >= d ? w - v == d : w - d == v;
 }
 
-// Gamma(v + d), v >= 0, v + d <= 170: tgamma of the sum where it is exact, else v Gamma(v) for d = 1.
-// Below eps the rounded 1 + v costs Gamma under 0.6 eps v, less than an ulp (and Gamma(v) would overflow
-// at the smallest v).
+// Gamma(v + d), v >= 0, v + d <= 170: tgamma of the sum where it is exact, else v Gamma(v) for d = 1
+// and v > 2. Below, the rounding of v + 1 (at most 2^-52 there, times psi(v + 1) < 1) costs Gamma less
+// than an ulp, no more than the extra product would.
 template <class Policy, class T>
 inline T gamma_of_shifted(T v, T d) {
-  if (d == 1 && v >= std::numeric_limits<T>::epsilon() && !exact_sum(v, d))
+  if (d == 1 && v > 2 && !exact_sum(v, d))
     return checked_narrowing<Policy>(v * tgamma<Policy>(v), tgamma_literal);
   return checked_narrowing<Policy>(tgamma<Policy>(v + d), tgamma_literal);
 }

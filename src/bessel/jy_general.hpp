@@ -245,7 +245,10 @@ jy_values<T> jy_general(T v, T x, int request) {
     Y = prev;
     if (request & want_j) {
       if (!std::isfinite(cur) || y_exponent != 0) {
+        const int saved_errno = errno;
         J = j_power_series<Policy>(v, x);
+        // Reflected, J_v is only a term beside a Y_v beyond the range: its underflow is no result's.
+        if (reflect) errno = saved_errno;
       } else {
         const cf_ratio<T> cf = cf_j_ratio<Policy>(v, x);
         J = W / (Y * cf.fv - cur);
