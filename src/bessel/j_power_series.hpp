@@ -11,7 +11,7 @@
 //            would round, from x 2^64 as (x 2^63)^v 2^(-64 v), with 64 v exact;
 //   Gamma    tgamma(w) for w <= 170, else Gamma(w - m) (w - m)(w - m + 1)...(w - 1) with w - m in
 //            (169, 170], the product rescaled as it grows.
-// Where w = v + d rounds with v > 2 (d = 1 and v just below a power of two with its last bit set),
+// Where w = v + d rounds with v > 15 (d = 1 and v just below a power of two with its last bit set),
 // Gamma is formed from v itself, so that the rounding of the argument (worth psi(w) ulp(w)/2 relative,
 // 130 ulp near v = 63.5) does not enter: v Gamma(v) for w <= 170, and above it the product from
 // w - m = (v - m) + 1, exact, whose factors up to v are exact too.
@@ -110,11 +110,12 @@ inline bool exact_sum(T v, T d) {
 }
 
 // Gamma(v + d), v >= 0, v + d <= 170: tgamma of the sum where it is exact, else v Gamma(v) for d = 1
-// and v > 2. Below, the rounding of v + 1 (at most 2^-52 there, times psi(v + 1) < 1) costs Gamma less
-// than an ulp, no more than the extra product would.
+// and v > 15. Below, the rounding of v + 1 (half an ulp of a power of two up to 16, times psi(v + 1)
+// below 2.8) costs Gamma at most some 10 ulp, no more than the tgamma(v) and the extra product would
+// add on their own.
 template <class Policy, class T>
 inline T gamma_of_shifted(T v, T d) {
-  if (d == 1 && v > 2 && !exact_sum(v, d))
+  if (d == 1 && v > 15 && !exact_sum(v, d))
     return checked_narrowing<Policy>(v * tgamma<Policy>(v), tgamma_literal);
   return checked_narrowing<Policy>(tgamma<Policy>(v + d), tgamma_literal);
 }

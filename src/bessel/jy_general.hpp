@@ -8,12 +8,14 @@
 //                                                power series when Y_{v+1} overflowed (the Wronskian has
 //                                                no digits left then)
 //   x > limit                                    J: large_x_j at v; Y: large_x_y at u, u + 1, forward
-//   5e7 < x (and x > 5 v, as v <= 1e7 here)      both from the large-argument forms at u, u + 1 and the
+//   x > 1e4 and x > 1.5 v                        both from the large-argument forms at u, u + 1 and the
 //                                                forward recurrence, which is stable for orders below x
-//                                                (its roundings add up like a random walk: 8 ulp
-//                                                after 6e4 steps at (60000.5, 5.5e7));
-//                                                Steed's first fraction would need about x > 5e7 of its
-//                                                10^8 steps
+//                                                (its roundings add up like a random walk). Against
+//                                                the uniform expansion, in ulps of the envelope
+//                                                sqrt(J^2 + Y^2): at most 424 for J (v = 1e6,
+//                                                x = 1.3e6), where Steed's method, whose first fraction
+//                                                runs about x steps, is off by up to 9e6 (v = 1e6,
+//                                                x = 5e7) and takes up to 75 times as long
 //   otherwise                                    Steed: first fraction at v, backward recurrence to u,
 //                                                complex fraction at u, Wronskian; Y forward from u
 // limit: J alone 33 max(3, v^2), lowered to max(1e6, 1000 v) where that is smaller (there the
@@ -186,8 +188,10 @@ inline T large_x_j_reduced(T v, T x) {
   return m * (std::cos(x) * std::cos(phi) - std::sin(x) * std::sin(phi));
 }
 
-// Beyond this x Steed's first fraction would need a large part of its 10^8 steps.
-inline constexpr double steed_fraction_x_limit = 5e7;
+// Beyond this x, and 1.5 times the order, the large-argument start with the forward recurrence replaces
+// Steed's method: it is both more accurate there and a fixed n steps instead of about x.
+inline constexpr double forward_start_x_limit = 1e4;
+inline constexpr double forward_start_order_ratio = 1.5;
 
 }  // namespace detail
 
@@ -273,7 +277,7 @@ jy_values<T> jy_general(T v, T x, int request) {
       }
       if (request & want_j) J = below_threshold ? detail::large_x_j_reduced(v, x) : large_x_j(v, x);
       done = true;
-    } else if (x > T(detail::steed_fraction_x_limit)) {
+    } else if (x > T(detail::forward_start_x_limit) && x > T(detail::forward_start_order_ratio) * v) {
       T prev = large_x_j(u, x);
       T cur = large_x_j(u + 1, x);
       detail::bessel_forward_recurrence(u, x, n, prev, cur);
@@ -332,16 +336,18 @@ jy_values<T> jy_general(T v, T x, int request) {
     const T z = u + T(n & 1u);
     T cz;
     T sz;
-    if (z - T(n & 1u) == u && std::fabs(u) <= T(0.375)) {
+    const T au = std::fabs(u);
+    if (z - T(n & 1u) == u ? au <= T(0.49) : (au >= T(0.125) && au <= T(0.49))) {
       cz = cos_pi_x<Policy>(z);
       sz = sin_pi_x<Policy>(z);
       if (z == T(-0.5)) cz = 0;
     } else {
-      // From u itself where u + 1 rounds (the rounding, up to 2^-54, is the whole of sin(pi u) next to an
-      // integer) and next to the half-integers, where cos(pi u) = sin(pi (1/2 - |u|)) from the exact
-      // complement keeps the digits that cos of a rounded pi u loses (relative error 1/(2 (1/2 - |u|))
-      // ulp there). For z exact and |u| <= 3/8 the same values as above.
-      cz = std::fabs(u) == T(0.5) ? T(0) : std::sin(pi * (T(0.5) - std::fabs(u)));
+      // From u itself where u + 1 rounds and |u| < 1/8 (the rounding, up to 2^-54, is the whole of
+      // sin(pi u) next to an integer) and within 1/100 of the half-integers, where cos(pi u) =
+      // sin(pi (1/2 - |u|)) from the exact complement keeps the digits that cos of a rounded pi u loses
+      // (relative error about 1/(2 (1/2 - |u|)) ulp, 50 and more there). Elsewhere the two agree to an
+      // ulp or so and the values above are kept.
+      cz = au == T(0.5) ? T(0) : std::sin(pi * (T(0.5) - au));
       sz = sin_pi_x<Policy>(u);
       if (n & 1u) {
         cz = -cz;
