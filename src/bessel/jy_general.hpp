@@ -334,35 +334,27 @@ jy_values<T> jy_general(T v, T x, int request) {
 
   if (reflect) {
     const T z = u + T(n & 1u);
-    T cz;
-    T sz;
+    T cz = cos_pi_x<Policy>(z);
+    T sz = sin_pi_x<Policy>(z);
+    if (z == T(-0.5)) cz = 0;
+    // The small factor of each output from u itself: sin(pi v) for J next to an integer where u + 1
+    // rounds (the rounding, up to 2^-54, is the whole of sin(pi u) there), cos(pi v) for Y within 1/100
+    // of a half-integer as sin(pi (1/2 - |u|)) from the exact complement (cos of the rounded pi u keeps
+    // only about (1/2 - |u|)/eps of its digits there). The other factor, near 1, stays as it is; elsewhere
+    // both agree with the values above to an ulp or so, and those are kept.
     const T au = std::fabs(u);
-    if (z - T(n & 1u) == u ? au <= T(0.49) : (au >= T(0.125) && au <= T(0.49))) {
-      cz = cos_pi_x<Policy>(z);
-      sz = sin_pi_x<Policy>(z);
-      if (z == T(-0.5)) cz = 0;
-    } else {
-      // From u itself where u + 1 rounds and |u| < 1/8 (the rounding, up to 2^-54, is the whole of
-      // sin(pi u) next to an integer) and within 1/100 of the half-integers, where cos(pi u) =
-      // sin(pi (1/2 - |u|)) from the exact complement keeps the digits that cos of a rounded pi u loses
-      // (relative error about 1/(2 (1/2 - |u|)) ulp, 50 and more there). Elsewhere the two agree to an
-      // ulp or so and the values above are kept.
-      cz = au == T(0.5) ? T(0) : std::sin(pi * (T(0.5) - au));
-      sz = sin_pi_x<Policy>(u);
-      if (n & 1u) {
-        cz = -cz;
-        sz = -sz;
-      }
-    }
+    const T parity = (n & 1u) ? T(-1) : T(1);
+    const T sz_j = (z - T(n & 1u) != u && au < T(0.125)) ? parity * sin_pi_x<Policy>(u) : sz;
+    const T cz_y = au > T(0.49) ? (au == T(0.5) ? T(0) : parity * std::sin(pi * (T(0.5) - au))) : cz;
     if (y_exponent != 0) {
       // Y_v = Y 2^600: each Y term scaled back after its one rounding (exact, or an overflow that no
       // J term can offset, |J_v| <= 1).
-      const T sy = sz == 0 ? T(0) : (sz * Y) * T(detail::forward_rescale_up);
-      const T cy = cz == 0 ? T(0) : (cz * Y) * T(detail::forward_rescale_up);
+      const T sy = sz_j == 0 ? T(0) : (sz_j * Y) * T(detail::forward_rescale_up);
+      const T cy = cz_y == 0 ? T(0) : (cz_y * Y) * T(detail::forward_rescale_up);
       return {(cz == 0 ? T(0) : cz * J) - sy, (sz == 0 ? T(0) : sz * J) + cy};
     }
-    const T j_out = (cz == 0 ? T(0) : cz * J) - (sz == 0 ? T(0) : sz * Y);
-    const T y_out = (sz == 0 ? T(0) : sz * J) + (cz == 0 ? T(0) : cz * Y);
+    const T j_out = (cz == 0 ? T(0) : cz * J) - (sz_j == 0 ? T(0) : sz_j * Y);
+    const T y_out = (sz == 0 ? T(0) : sz * J) + (cz_y == 0 ? T(0) : cz_y * Y);
     return {j_out, y_out};
   }
   return {J, Y};
