@@ -337,15 +337,16 @@ jy_values<T> jy_general(T v, T x, int request) {
     T cz = cos_pi_x<Policy>(z);
     T sz = sin_pi_x<Policy>(z);
     if (z == T(-0.5)) cz = 0;
-    // The small factor of each output from u itself: sin(pi v) for J next to an integer where u + 1
-    // rounds (the rounding, up to 2^-54, is the whole of sin(pi u) there), cos(pi v) for Y within 1/100
-    // of a half-integer as sin(pi (1/2 - |u|)) from the exact complement (cos of the rounded pi u keeps
-    // only about (1/2 - |u|)/eps of its digits there). The other factor, near 1, stays as it is; elsewhere
-    // both agree with the values above to an ulp or so, and those are kept.
+    // The small factor of each output from u itself within 2^-6 of an integer or a half-integer:
+    // sin(pi v) for J where u + 1 rounds (the rounding, up to 2^-53, costs sin(pi u) about 2^-53/|u|
+    // relative, 32 ulp and more there), cos(pi v) for Y as sin(pi (1/2 - |u|)) from the exact complement
+    // (cos of the rounded pi u is off by about 2^-53/(1/2 - |u|) relative). The factor near 1 stays as it
+    // is; farther out the direct values are kept, their error no larger than that of J_v and Y_v.
+    constexpr T near = 0x1p-6;
     const T au = std::fabs(u);
     const T parity = (n & 1u) ? T(-1) : T(1);
-    const T sz_j = (z - T(n & 1u) != u && au < T(0.125)) ? parity * sin_pi_x<Policy>(u) : sz;
-    const T cz_y = au > T(0.49) ? (au == T(0.5) ? T(0) : parity * std::sin(pi * (T(0.5) - au))) : cz;
+    const T sz_j = (z - T(n & 1u) != u && au < near) ? parity * sin_pi_x<Policy>(u) : sz;
+    const T cz_y = T(0.5) - au < near ? (au == T(0.5) ? T(0) : parity * std::sin(pi * (T(0.5) - au))) : cz;
     if (y_exponent != 0) {
       // Y_v = Y 2^600: each Y term scaled back after its one rounding (exact, or an overflow that no
       // J term can offset, |J_v| <= 1).

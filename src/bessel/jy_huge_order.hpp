@@ -100,9 +100,9 @@ inline void cos_sin_pi(T v, T& c, T& s) {
     c = 0;
     s = r > 0 ? T(1) : T(-1);
   } else {
-    // Next to the half-integers cos(pi r) from the exact complement 1/2 - |r|: cos of the rounded pi r
-    // would keep only about (1/2 - |r|) / eps of its digits.
-    c = std::fabs(r) > T(0.49) ? std::sin(pi * (T(0.5) - std::fabs(r))) : std::cos(pi * r);
+    // Within 2^-6 of the half-integers cos(pi r) from the exact complement 1/2 - |r|: cos of the
+    // rounded pi r would keep only about (1/2 - |r|) / eps of its digits.
+    c = T(0.5) - std::fabs(r) < T(0x1p-6) ? std::sin(pi * (T(0.5) - std::fabs(r))) : std::cos(pi * r);
     s = std::sin(pi * r);
   }
   if (odd) {
