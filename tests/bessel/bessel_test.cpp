@@ -327,6 +327,13 @@ TEST(BesselKernels, FractionsAndTemme) {
   EXPECT_EQ(r.fv, 1e-308 / 2.6);
   EXPECT_EQ(r.s, 1);
   EXPECT_EQ(errno, 0);
+  // 2(v + 1)/x finite, 2(v + 2)/x not: the fraction is still its first term, returned at once (not after
+  // a budget of 10^8 steps on inf - inf, which ended in NaN with EDOM).
+  for (double x : {6.0032882215002883e-308, -6.0032882215002883e-308}) {
+    const auto q = zarvo::math::cf_j_ratio<c_error_policy>(4.0, x);
+    EXPECT_EQ(q.fv, x / 10) << x;
+    EXPECT_EQ(errno, 0) << x;
+  }
   // Temme at u = -1/2 and tiny x: the sum cancels to 0; the series stops on its vanished coefficient.
   const auto t = zarvo::math::temme_y_pair<c_error_policy>(-0.5, 2.274151767715963e-202);
   EXPECT_EQ(errno, 0);
@@ -357,7 +364,9 @@ namespace {
 // promptly, 0 with ERANGE), negative orders next to integers and half-integers at small x whose small
 // factor sin(pi v) or cos(pi v) brings a Y_v beyond the range back into it, negative half-integral orders
 // of Y that underflow (ERANGE), orders above 1e7 likewise, and the power series at orders whose v + 1
-// rounds. Measured: J at most 9.5 ulp, Y at most 8.4 ulp (the recurrence over up to 2726 orders).
+// rounds. Measured up to 1e7: J at most 22.6 ulp (the power series' own cancellation at (1/3, 4.9)), 14.6
+// next to negative integers ((-139.000001, 0.557)); Y at most 15.6 ulp ((-500.5, 93.4)); above 1e7 up to
+// 3.8e3 ulp, the rounding of Debye's exponents near 720 (as in HugeOrderBand).
 // Above 1e7 the huge-order methods' own bound applies (the rounding of Debye's exponents near 720).
 double faults_bound(span<const double> a) { return std::fabs(a[0]) > 1e7 ? huge_order_base : 32; }
 
