@@ -200,6 +200,9 @@ T cyl_y_real(T v, T x) {
   const T y = jy_general<Policy>(v, x, want_y).y;
   if (std::isnan(y)) return -Policy::template overflow_error<T>(function, nullptr);
   if (std::isinf(y)) return detail::signed_overflow<Policy>(y, function);
+  // Y of a positive order never vanishes for finite x > 0 in binary64; a 0 is the underflow of
+  // sin(pi v) J_v at a negative half-integral order.
+  if (y == 0) return Policy::template underflow_error<T>(function, nullptr);
   return y;
 }
 

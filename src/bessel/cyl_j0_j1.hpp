@@ -3,6 +3,10 @@
 // Method, by region of |x| (each upper bound inclusive):
 //   J0, x <= 4:      R(x^2) (x - x1)(x + x1), x1 = 2.4048... the first zero.
 //   J0, 4 < x <= 8:  R(1 - x^2/64) (x - x2)(x + x2), x2 = 5.5200... the second zero.
+//   J1, w < 2^-1017: x/2 rounded once. J1(x) = x/2 (1 - x^2/8 + ...), and x^2/8 is far below eps: where
+//                    x/2 is a tie between two subnormals the true value lies just below it in magnitude,
+//                    so the tie goes toward zero. (The rational form would round R(0) w ~ -0.034 w, itself
+//                    subnormal below 6.5e-307, and lose whole units.)
 //   J1, w <= 4:      R(w^2) w (w - x1)(w + x1), x1 = 3.8317...; 4 < w <= 8 the same with x2 = 7.0155...
 //   x > 8:           the amplitude-phase form with rational corrections in (8/x)^2
 //                    (fixed_order_large_x.hpp), the phase reduced exactly above 2^20.
@@ -15,6 +19,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 
 #include "bessel/fixed_order_large_x.hpp"
 #include "core/evaluation.hpp"
@@ -66,7 +71,11 @@ T cyl_j1(T x) {
   if (x == 0) return 0;
 
   T value;
-  if (w <= 4) {
+  if (w < T(0x1p-1017)) {
+    // w/2 is exact unless w is an odd multiple of the smallest subnormal; then (w - 2^-1074)/2 is.
+    const T half = w / 2;
+    value = half + half == w ? half : (w - std::numeric_limits<T>::denorm_min()) / 2;
+  } else if (w <= 4) {
     // 0 < w <= 4, t = w^2; the first zero factored out.
     static constexpr eval_type P[] = {-142585098013.66644, 6678104126.14924,   -115486967.64841276,
                                       980629.0409895825,   -4461.579298277507, 10.650724020080236,

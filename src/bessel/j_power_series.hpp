@@ -11,6 +11,10 @@
 //            would round, from x 2^64 as (x 2^63)^v 2^(-64 v), with 64 v exact;
 //   Gamma    tgamma(w) for w <= 170, else Gamma(w - m) (w - m)(w - m + 1)...(w - 1) with w - m in
 //            (169, 170], the product rescaled as it grows.
+// Where w = v + d rounds with v > 15 (d = 1 and v just below a power of two with its last bit set),
+// Gamma is formed from v itself, so that the rounding of the argument (worth psi(w) ulp(w)/2 relative,
+// 130 ulp near v = 63.5) does not enter: v Gamma(v) for w <= 170, and above it the product from
+// w - m = (v - m) + 1, exact, whose factors up to v are exact too.
 // A first term estimated (Stirling) below e^-760 is 0 (J underflows); that estimate also bounds the
 // product above to a few hundred factors, since a representable term needs x below about 2 sqrt(v) + 5.
 //
@@ -98,12 +102,32 @@ inline scaled_value<T> half_x_power_scaled(T v, T x) {
   return r;
 }
 
-// Gamma(w) as mantissa and exponent, w > 0; w above 170 by the product down to (169, 170].
+// v + d is exact (the test of Fast2Sum: the difference from the larger operand gives back the other).
+template <class T>
+inline bool exact_sum(T v, T d) {
+  const T w = v + d;
+  return v >= d ? w - v == d : w - d == v;
+}
+
+// Gamma(v + d), v >= 0, v + d <= 170: tgamma of the sum where it is exact, else v Gamma(v) for d = 1
+// and v > 15. Below, the rounding of v + 1 (half an ulp of a power of two up to 16, times psi(v + 1)
+// below 2.8) costs Gamma at most some 10 ulp, no more than the tgamma(v) and the extra product would
+// add on their own.
 template <class Policy, class T>
-inline scaled_value<T> gamma_scaled(T w) {
-  if (w <= 170) return make_scaled(checked_narrowing<Policy>(tgamma<Policy>(w), tgamma_literal));
+inline T gamma_of_shifted(T v, T d) {
+  if (d == 1 && v > 15 && !exact_sum(v, d))
+    return checked_narrowing<Policy>(v * tgamma<Policy>(v), tgamma_literal);
+  return checked_narrowing<Policy>(tgamma<Policy>(v + d), tgamma_literal);
+}
+
+// Gamma(v + d) as mantissa and exponent, v + d > 0; above 170 by the product down to (169, 170].
+template <class Policy, class T>
+inline scaled_value<T> gamma_scaled(T v, T d) {
+  const T w = v + d;
+  if (w <= 170) return make_scaled(gamma_of_shifted<Policy>(v, d));
   const T m = std::ceil(w - 170);
-  T z = w - m;  // in (169, 170]
+  // (v - m) + d is w - m, exact even where w itself rounded (v - m is exact for v above 128).
+  T z = exact_sum(v, d) ? w - m : (v - m) + d;  // in (169, 170]
   scaled_value<T> r = make_scaled(tgamma<Policy>(z));
   T acc = 1;
   for (T i = 0; i < m; ++i) {
@@ -126,7 +150,7 @@ inline scaled_value<T> series_first_term_scaled(T v, T x, T d) {
   // estimate keeps the Gamma product bounded for any other caller.
   if (v + d > 100000) return make_scaled(std::exp(estimate));
   const scaled_value<T> p = half_x_power_scaled(v, x);
-  const scaled_value<T> g = gamma_scaled<Policy>(v + d);
+  const scaled_value<T> g = gamma_scaled<Policy>(v, d);
   scaled_value<T> r = make_scaled(p.mantissa / g.mantissa);
   r.exponent += p.exponent - g.exponent;
   return r;
@@ -138,7 +162,7 @@ inline scaled_value<T> series_first_term(T v, T x, T d) {
   if (v + d < 170 && x >= T(0x1p-1021)) {
     const T power = std::pow(x / 2, v);
     if (std::isfinite(power) && power >= std::numeric_limits<T>::min())
-      return {power / checked_narrowing<Policy>(tgamma<Policy>(v + d), tgamma_literal), 0};
+      return {power / gamma_of_shifted<Policy>(v, d), 0};
   }
   return series_first_term_scaled<Policy>(v, x, d);
 }

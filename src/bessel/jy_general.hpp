@@ -8,12 +8,14 @@
 //                                                power series when Y_{v+1} overflowed (the Wronskian has
 //                                                no digits left then)
 //   x > limit                                    J: large_x_j at v; Y: large_x_y at u, u + 1, forward
-//   5e7 < x (and x > 5 v, as v <= 1e7 here)      both from the large-argument forms at u, u + 1 and the
+//   x > 1e4 and x > 1.5 v                        both from the large-argument forms at u, u + 1 and the
 //                                                forward recurrence, which is stable for orders below x
-//                                                (its roundings add up like a random walk: 8 ulp
-//                                                after 6e4 steps at (60000.5, 5.5e7));
-//                                                Steed's first fraction would need about x > 5e7 of its
-//                                                10^8 steps
+//                                                (its roundings add up like a random walk). Against
+//                                                the uniform expansion, in ulps of the envelope
+//                                                sqrt(J^2 + Y^2): at most 424 for J (v = 1e6,
+//                                                x = 1.3e6), where Steed's method, whose first fraction
+//                                                runs about x steps, is off by up to 9e6 (v = 1e6,
+//                                                x = 5e7) and takes up to 75 times as long
 //   otherwise                                    Steed: first fraction at v, backward recurrence to u,
 //                                                complex fraction at u, Wronskian; Y forward from u
 // limit: J alone 33 max(3, v^2), lowered to max(1e6, 1000 v) where that is smaller (there the
@@ -25,9 +27,15 @@
 // Negative orders: J_-v = cos(pi v) J_v - sin(pi v) Y_v, Y_-v = sin(pi v) J_v + cos(pi v) Y_v with both
 // computed at |v|; the cosine is exactly 0 at the half-integers (z = -1/2 included) and a term whose
 // factor is exactly 0 is dropped, so that it cannot bring in 0 * inf or a rounding residue of Y.
+// Near a negative integer (for J) or half-integer (for Y) the small factor sin(pi v) or cos(pi v) can
+// bring a Y_v beyond the range back into it: there the forward recurrence for Y keeps its exponent apart
+// (one exact rescaling by 2^-600 where a term would overflow; a second overflow means |Y_v| > 2^1600,
+// beyond any factor, at least sin(pi 2^-29) above 1e7, can bring back), and the reflection is formed on
+// the scaled values and rescaled once.
 // Callers pass x > 0 (not NaN) and |v| <= 1e7; every loop is bounded by n, by x or by its budget.
 #pragma once
 
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -35,6 +43,7 @@
 #include "bessel/large_x_asymptotic.hpp"
 #include "bessel/steed_cf.hpp"
 #include "bessel/temme_jy.hpp"
+#include "core/gamma.hpp"
 #include "core/rounding.hpp"
 #include "core/sin_pi.hpp"
 #include "policies/policies.hpp"
@@ -123,6 +132,40 @@ inline void bessel_forward_recurrence(T u, T x, unsigned n, T& prev, T& cur) {
   }
 }
 
+// The same recurrence with the exponent apart: while the terms stay finite it computes exactly what
+// bessel_forward_recurrence does; where a term would overflow, prev and cur are scaled by 2^-600 (exact,
+// cur is far above the normal range) and the step redone, once: the true values are prev 2^e, cur 2^e.
+// A term that overflows again (above 2^1624) is kept infinite, as there. e is 0 or 600 on entry (the
+// starting values may already be scaled) and on return.
+// (Powers of two are applied by multiplication: ldexp would set errno on an intermediate underflow.)
+inline constexpr int forward_rescale_exponent = 600;
+inline constexpr double forward_rescale_down = 0x1p-600;
+inline constexpr double forward_rescale_up = 0x1p600;
+
+template <class T>
+inline void bessel_forward_recurrence_scaled(T u, T x, unsigned n, T& prev, T& cur, int& e) {
+  for (unsigned k = 1; k <= n; ++k) {
+    const T c = 2 * (u + T(k));
+    T scaled = c * cur / x;
+    if (!std::isfinite(scaled) && std::isfinite(cur)) scaled = (c / x) * cur;
+    T next = scaled - prev;
+    if (!std::isfinite(next) && std::isfinite(cur) && e == 0) {
+      e = forward_rescale_exponent;
+      prev *= T(forward_rescale_down);
+      cur *= T(forward_rescale_down);
+      scaled = c * cur / x;
+      if (!std::isfinite(scaled)) scaled = (c / x) * cur;
+      next = scaled - prev;
+    }
+    prev = cur;
+    cur = next;
+    if (!std::isfinite(cur)) {
+      if (k < n) prev = cur;
+      break;
+    }
+  }
+}
+
 // large_x_j with the phase term (v/2 + 1/4) pi reduced modulo 2 pi before it is rounded (v/2 and its
 // remainder mod 2 are exact): for orders in the thousands the rounding of the unreduced product alone
 // costs some 1e-13 of phase. Used where the large-argument form replaces Steed's method below the
@@ -145,8 +188,10 @@ inline T large_x_j_reduced(T v, T x) {
   return m * (std::cos(x) * std::cos(phi) - std::sin(x) * std::sin(phi));
 }
 
-// Beyond this x Steed's first fraction would need a large part of its 10^8 steps.
-inline constexpr double steed_fraction_x_limit = 5e7;
+// Beyond this x, and 1.5 times the order, the large-argument start with the forward recurrence replaces
+// Steed's method: it is both more accurate there and a fixed n steps instead of about x.
+inline constexpr double forward_start_x_limit = 1e4;
+inline constexpr double forward_start_order_ratio = 1.5;
 
 }  // namespace detail
 
@@ -181,15 +226,33 @@ jy_values<T> jy_general(T v, T x, int request) {
       done = true;
     }
   }
+  int y_exponent = 0;  // Y_v is Y 2^y_exponent (reflection only; 0 or 600)
   if (!done && x <= 2) {
     const y_pair<T> t = temme_y_pair<Policy>(u, x);
     T prev = t.y_u;
     T cur = t.y_u1;
-    detail::bessel_forward_recurrence(u, x, n, prev, cur);
+    if (reflect && std::isinf(cur) && std::isfinite(prev)) {
+      // Y_{u+1} = -2 sum/x beyond the range: x is below 2^-680 there, where Y_{u+1} is its leading term
+      // -Gamma(u + 1)/pi (2/x)^(u+1) to within (x/2)^2 relative; formed on the scale 2^-600.
+      constexpr T two_over_pi_scaled = T(0.6366197723675814 * 0x1p-600);
+      const int saved_errno = errno;  // Gamma(1 + u) - 1 may be subnormal: no failure here
+      const T g = 1 + tgamma1pm1<Policy>(u);
+      errno = saved_errno;
+      cur = -(g * (two_over_pi_scaled / x)) * (std::exp2(u) * std::pow(x, -u));
+      prev *= T(detail::forward_rescale_down);
+      y_exponent = detail::forward_rescale_exponent;
+    }
+    if (reflect)
+      detail::bessel_forward_recurrence_scaled(u, x, n, prev, cur, y_exponent);
+    else
+      detail::bessel_forward_recurrence(u, x, n, prev, cur);
     Y = prev;
     if (request & want_j) {
-      if (!std::isfinite(cur)) {
+      if (!std::isfinite(cur) || y_exponent != 0) {
+        const int saved_errno = errno;
         J = j_power_series<Policy>(v, x);
+        // Reflected, J_v is only a term beside a Y_v beyond the range: its underflow is no result's.
+        if (reflect) errno = saved_errno;
       } else {
         const cf_ratio<T> cf = cf_j_ratio<Policy>(v, x);
         J = W / (Y * cf.fv - cur);
@@ -214,7 +277,7 @@ jy_values<T> jy_general(T v, T x, int request) {
       }
       if (request & want_j) J = below_threshold ? detail::large_x_j_reduced(v, x) : large_x_j(v, x);
       done = true;
-    } else if (x > T(detail::steed_fraction_x_limit)) {
+    } else if (x > T(detail::forward_start_x_limit) && x > T(detail::forward_start_order_ratio) * v) {
       T prev = large_x_j(u, x);
       T cur = large_x_j(u + 1, x);
       detail::bessel_forward_recurrence(u, x, n, prev, cur);
@@ -260,7 +323,10 @@ jy_values<T> jy_general(T v, T x, int request) {
       if (request & want_y) {
         T Yprev = gamma * Ju;
         T Ycur = Yprev * (u / x - pq.p - pq.q / gamma);
-        detail::bessel_forward_recurrence(u, x, n, Yprev, Ycur);
+        if (reflect)
+          detail::bessel_forward_recurrence_scaled(u, x, n, Yprev, Ycur, y_exponent);
+        else
+          detail::bessel_forward_recurrence(u, x, n, Yprev, Ycur);
         Y = Yprev;
       }
     }
@@ -269,10 +335,27 @@ jy_values<T> jy_general(T v, T x, int request) {
   if (reflect) {
     const T z = u + T(n & 1u);
     T cz = cos_pi_x<Policy>(z);
-    const T sz = sin_pi_x<Policy>(z);
+    T sz = sin_pi_x<Policy>(z);
     if (z == T(-0.5)) cz = 0;
-    const T j_out = (cz == 0 ? T(0) : cz * J) - (sz == 0 ? T(0) : sz * Y);
-    const T y_out = (sz == 0 ? T(0) : sz * J) + (cz == 0 ? T(0) : cz * Y);
+    // The small factor of each output from u itself within 2^-6 of an integer or a half-integer:
+    // sin(pi v) for J where u + 1 rounds (the rounding, up to 2^-53, costs sin(pi u) about 2^-53/|u|
+    // relative, 32 ulp and more there), cos(pi v) for Y as sin(pi (1/2 - |u|)) from the exact complement
+    // (cos of the rounded pi u is off by about 2^-53/(1/2 - |u|) relative). The factor near 1 stays as it
+    // is; farther out the direct values are kept, their error no larger than that of J_v and Y_v.
+    constexpr T near = 0x1p-6;
+    const T au = std::fabs(u);
+    const T parity = (n & 1u) ? T(-1) : T(1);
+    const T sz_j = (z - T(n & 1u) != u && au < near) ? parity * sin_pi_x<Policy>(u) : sz;
+    const T cz_y = T(0.5) - au < near ? (au == T(0.5) ? T(0) : parity * std::sin(pi * (T(0.5) - au))) : cz;
+    if (y_exponent != 0) {
+      // Y_v = Y 2^600: each Y term scaled back after its one rounding (exact, or an overflow that no
+      // J term can offset, |J_v| <= 1).
+      const T sy = sz_j == 0 ? T(0) : (sz_j * Y) * T(detail::forward_rescale_up);
+      const T cy = cz_y == 0 ? T(0) : (cz_y * Y) * T(detail::forward_rescale_up);
+      return {(cz == 0 ? T(0) : cz * J) - sy, (sz == 0 ? T(0) : sz * J) + cy};
+    }
+    const T j_out = (cz == 0 ? T(0) : cz * J) - (sz_j == 0 ? T(0) : sz_j * Y);
+    const T y_out = (sz == 0 ? T(0) : sz * J) + (cz_y == 0 ? T(0) : cz_y * Y);
     return {j_out, y_out};
   }
   return {J, Y};

@@ -40,11 +40,14 @@
 // Negative orders below the large-argument region follow the reflection
 // J_-w = cos(pi w) J_w - sin(pi w) Y_w, Y_-w = sin(pi w) J_w + cos(pi w) Y_w with cos and sin of pi w
 // from the exact split w = m + r, terms whose factor is exactly 0 dropped (integral orders:
-// J_-m = (-1)^m J_m, Y_-m = (-1)^m Y_m).
+// J_-m = (-1)^m J_m, Y_-m = (-1)^m Y_m). Where Debye's Y_w lies beyond the range, its logarithm is kept
+// and a small factor (down to sin(pi 2^-29) ~ 5.9e-9 above 1e7) multiplies it inside the exponential,
+// so that a product in range is not lost to the infinity of Y_w alone.
 // An infinite order is taken as the limit: J = 0 and Y = -inf for v = +inf; J = 0 and Y NaN (EDOM, no
 // limit: the sign alternates with the order) for v = -inf.
 #pragma once
 
+#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -97,7 +100,9 @@ inline void cos_sin_pi(T v, T& c, T& s) {
     c = 0;
     s = r > 0 ? T(1) : T(-1);
   } else {
-    c = std::cos(pi * r);
+    // Within 2^-6 of the half-integers cos(pi r) from the exact complement 1/2 - |r|: cos of the
+    // rounded pi r would keep only about (1/2 - |r|) / eps of its digits.
+    c = T(0.5) - std::fabs(r) < T(0x1p-6) ? std::sin(pi * (T(0.5) - std::fabs(r))) : std::cos(pi * r);
     s = std::sin(pi * r);
   }
   if (odd) {
@@ -226,8 +231,10 @@ inline constexpr double transition_width = 20;
 
 // J_w(x) and Y_w(x) for w > 1e7 and x between the region where J underflows and the large-argument
 // region, at a cost independent of w.
+// y_log: log|Y| where Debye's form on the side x < w gives it (Y is negative there), else NaN.
 template <class T>
-void jy_debye_airy(T w, T x, T& J, T& Y) {
+void jy_debye_airy(T w, T x, T& J, T& Y, T& y_log) {
+  y_log = std::numeric_limits<T>::quiet_NaN();
   constexpr T pi = 3.141592653589793;
   constexpr T cbrt2 = 1.2599210498948732;
   const T cw = std::cbrt(w);
@@ -271,8 +278,13 @@ void jy_debye_airy(T w, T x, T& J, T& Y) {
       plus += b[k];
       minus += (k & 1) ? -b[k] : b[k];
     }
+    // exp leaves errno as it was: an intermediate J below or Y above the range may still be multiplied
+    // into range by the reflection; the final result is range-checked.
+    const int saved_errno = errno;
     J = std::exp(std::log(plus / std::sqrt(2 * pi * s)) - eta);
-    Y = -std::exp(std::log(std::sqrt(2 / (pi * s)) * minus) + eta);
+    y_log = std::log(std::sqrt(2 / (pi * s)) * minus) + eta;
+    Y = -std::exp(y_log);
+    errno = saved_errno;
     return;
   }
   // x = w sec b: with xi = w (tan b - b) - pi/4, s = w tan b, c = cot b = w/s,
@@ -357,6 +369,7 @@ huge_order_values<T> jy_huge_order(T v, T x) {
 
   T jw = nan;
   T yw = nan;
+  T yw_log = nan;  // log|Y_w| where Y_w (negative) is beyond the range and Debye's form gave it
   bool j_known = false;
   bool y_known = false;
   if (x < w) {
@@ -371,10 +384,13 @@ huge_order_values<T> jy_huge_order(T v, T x) {
     }
   }
   if (!j_known || !y_known) {
-    T jb, yb;
-    detail::jy_debye_airy(w, x, jb, yb);
+    T jb, yb, yb_log;
+    detail::jy_debye_airy(w, x, jb, yb, yb_log);
     if (!j_known) jw = jb;
-    if (!y_known) yw = yb;
+    if (!y_known) {
+      yw = yb;
+      yw_log = yb_log;
+    }
     j_known = y_known = true;
   }
   if (v > 0) return {jw, yw, j_known, y_known};
@@ -384,8 +400,19 @@ huge_order_values<T> jy_huge_order(T v, T x) {
   detail::cos_sin_pi(w, c, s);
   const bool j_out_known = (c == 0 || j_known) && (s == 0 || y_known);
   const bool y_out_known = (s == 0 || j_known) && (c == 0 || y_known);
-  const T j_out = (c == 0 ? T(0) : c * jw) - (s == 0 ? T(0) : s * yw);
-  const T y_out = (s == 0 ? T(0) : s * jw) + (c == 0 ? T(0) : c * yw);
+  // f Y_w, formed as -sign(f) exp(log|Y_w| + log|f|) where Y_w alone is beyond the range.
+  const auto times_y = [&](T f) {
+    if (f == 0) return T(0);
+    if (std::isinf(yw) && !std::isnan(yw_log)) {
+      const int saved_errno = errno;
+      const T m = std::exp(yw_log + std::log(std::fabs(f)));
+      errno = saved_errno;  // an overflow here is reported with the result
+      return f > 0 ? -m : m;
+    }
+    return f * yw;
+  };
+  const T j_out = (c == 0 ? T(0) : c * jw) - times_y(s);
+  const T y_out = (s == 0 ? T(0) : s * jw) + times_y(c);
   return {j_out_known ? j_out : nan, y_out_known ? y_out : nan, j_out_known, y_out_known};
 }
 

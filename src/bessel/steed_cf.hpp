@@ -6,6 +6,9 @@
 // it). x may be negative; v >= 0. Needs O(1) steps for |x| below the order and about |x| steps above.
 // When 2(v+1)/x is not finite (x below about 1e-308 (v + 1)) the fraction is its first term x/(2(v+1))
 // to every digit and is returned at once with s = +1; the loop could not converge there (inf - inf).
+// The same holds when a later 2(v + k)/x overflows (x below about 1e-300, k < 10^8): then 2(v + 1)/x is
+// above 1e300 and every later term above it, so the fraction is again x/(2(v+1)) to every digit; the
+// loop returns it as soon as a term is no longer finite, instead of running its budget on inf - inf.
 // Budget 10^8 steps; when it is spent, evaluation error (EDOM), the ratio so far.
 //
 // cf_complex_pq(v, x) = (p, q): p + iq = (J'_v + iY'_v) / (J_v + iY_v) from Steed's complex fraction
@@ -55,6 +58,7 @@ cf_ratio<T> cf_j_ratio(T v, T x) {
   std::uint64_t k = 1;
   for (; k < budget; ++k) {
     const T b = 2 * (v + T(k)) / x;
+    if (!std::isfinite(b)) return {x / (2 * (v + 1)), T(1)};
     C = b - 1 / C;
     D = b - D;
     if (C == 0) C = tiny;

@@ -343,6 +343,13 @@ TEST(BesselKernels, FractionsAndTemme) {
   EXPECT_EQ(r.fv, 1e-308 / 2.6);
   EXPECT_EQ(r.s, 1);
   EXPECT_EQ(errno, 0);
+  // 2(v + 1)/x finite, 2(v + 2)/x not: the fraction is still its first term, returned at once (not after
+  // a budget of 10^8 steps on inf - inf, which ended in NaN with EDOM).
+  for (double x : {6.0032882215002883e-308, -6.0032882215002883e-308}) {
+    const auto q = zarvo::math::cf_j_ratio<c_error_policy>(4.0, x);
+    EXPECT_EQ(q.fv, x / 10) << x;
+    EXPECT_EQ(errno, 0) << x;
+  }
   // Temme at u = -1/2 and tiny x: the sum cancels to 0; the series stops on its vanished coefficient.
   const auto t = zarvo::math::temme_y_pair<c_error_policy>(-0.5, 2.274151767715963e-202);
   EXPECT_EQ(errno, 0);
@@ -363,6 +370,34 @@ TEST(BesselKernels, FractionsAndTemme) {
   EXPECT_EQ(zarvo::math::cos_pi_x<c_error_policy>(0.5), 0.0);
   EXPECT_EQ(zarvo::math::cos_pi_x<c_error_policy>(1.5), 0.0);
   EXPECT_EQ(zarvo::math::cos_pi_x<c_error_policy>(1.0), -1.0);
+}
+
+}  // namespace
+
+namespace {
+
+// Where two extremes meet: integral orders with x near the underflow threshold (every call returns
+// promptly, 0 with ERANGE), negative orders next to integers and half-integers at small x whose small
+// factor sin(pi v) or cos(pi v) brings a Y_v beyond the range back into it, negative half-integral orders
+// of Y that underflow (ERANGE), orders above 1e7 likewise, and the power series at orders whose v + 1
+// rounds. Measured up to 1e7: J at most 22.6 ulp (the power series' own cancellation at (1/3, 4.9)), 14.6
+// next to negative integers ((-139.000001, 0.557)); Y at most 15.6 ulp ((-500.5, 93.4)); above 1e7 up to
+// 3.8e3 ulp, the rounding of Debye's exponents near 720 (as in HugeOrderBand).
+// Above 1e7 the huge-order methods' own bound applies (the rounding of Debye's exponents near 720).
+double faults_bound(span<const double> a) { return std::fabs(a[0]) > 1e7 ? huge_order_base : 32; }
+
+TEST(BesselFaults, ExtremesCombined) {
+  zarvo::test::check_reference("cyl_bessel_j_faults", [](span<const double> a) { return zarvo_cyl_bessel_j(a[0], a[1]); },
+                               [](span<const double> a) { return faults_bound(a); });
+  zarvo::test::check_reference("cyl_neumann_faults", [](span<const double> a) { return zarvo_cyl_neumann(a[0], a[1]); },
+                               [](span<const double> a) { return faults_bound(a); });
+}
+
+// J1(x) = x/2 (1 - x^2/8 + ...) at subnormal x and just above: x/2 rounded once, a tie between two
+// subnormals going toward zero (the true value lies just below it).
+TEST(BesselFaults, J1AtTinyArguments) {
+  zarvo::test::check_reference("cyl_bessel_j1_tiny", [](span<const double> a) { return zarvo_cyl_bessel_j(a[0], a[1]); },
+                               0.5);
 }
 
 }  // namespace

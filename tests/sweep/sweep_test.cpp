@@ -756,7 +756,7 @@ TEST(Sweep, RangeEdgeDraws) {
   std::printf("range edges: %zu negative-order Legendre, %zu spherical Bessel at huge x, %zu I and K at subnormal x "
               "checked; slowest %s: %.3g s\n",
               checked[0], checked[1], checked[2], slowest_call.c_str(), slowest);
-  r.finish();
+  r.finish(false);  // a draw over one corner: the other known entries are not its business
 }
 
 // ---- The third kind at the extremes of its characteristic and amplitude together ------------------------
@@ -836,6 +836,100 @@ TEST(Sweep, ThirdKindAtExtremeCharacteristicsAndAmplitudes) {
               "complete integral\n",
               static_cast<unsigned long long>(calls / 5), beyond_checked);
   r.finish(false);  // a draw over one corner of one export: the other known entries are not its business
+}
+
+// ---- J and Y where two extremes meet ----------------------------------------------------------------------
+// Draws that the general sweep rarely combines: integral orders of every band with x near the underflow
+// threshold (both signs), negative orders next to integers and half-integers at small x, negative
+// half-integral orders of Y at tiny x, and J1 at subnormal x. Beyond the convention and the time bound,
+// each call is checked against what is known of its value there:
+//   - J or Y at a finite x > 0 is 0 only with ERANGE (no zero of J_v or Y_v is a double);
+//   - for negative orders at x below sqrt(|v|)/4, where the leading term of Y_|v|, Gamma(|v|)/pi
+//     (2/x)^|v|, is within a factor 2 of it, the reflection's surviving term sin(pi v) Y_|v| (J) or
+//     cos(pi v) Y_|v| (Y) is infinite exactly when that estimate is beyond the range (margin e^2);
+//   - J1(x) at subnormal x is x/2 rounded with ties toward zero.
+TEST(Sweep, BesselExtremesCombined) {
+  const std::uint64_t seed = env_number("ZARVO_SWEEP_SEED", 20261224) ^ 0x6a79u;
+  const std::uint64_t calls = env_number("ZARVO_SWEEP_CALLS", 50000);
+  if (const char* t = std::getenv("ZARVO_SWEEP_TIME_SCALE"); t && *t) time_scale = std::strtod(t, nullptr);
+  const export_function* fj = find_export("cyl_bessel_j");
+  const export_function* fy = find_export("cyl_neumann");
+  if (!fj || !fy) GTEST_SKIP() << "cyl_bessel_j and cyl_neumann are not both exported";
+  in_progress.seed.store(seed);
+  std::mt19937_64 gen(seed);
+  std::uniform_real_distribution<double> unit(0, 1);
+  const auto log_uniform = [&](double lo, double hi) { return std::exp2(lo + (hi - lo) * unit(gen)); };
+  const auto pick_sign = [&] { return unit(gen) < 0.5 ? -1.0 : 1.0; };
+  constexpr double log_max = 709.782712893384;
+  report r(env_number("ZARVO_SWEEP_EXAMPLES", 5));
+  double slowest = 0;
+  std::string slowest_call;
+  std::size_t estimated = 0;
+  watchdog dog;
+  // These calls take well under a millisecond; a quarter of the general bound still tells a loop that
+  // runs a budget of 10^8 steps (about a second) from them.
+  const double bound = bound_of(0) / 4;
+  const auto run = [&](const export_function& f, const args_t& a) {
+    const outcome o = call_once(f, a, bound_of(0));
+    double seconds = o.seconds;
+    for (int retry = 0; retry < 2 && seconds > bound; ++retry) seconds = std::fmin(seconds, call_once(f, a, bound_of(0)).seconds);
+    if (seconds > bound) r.fail(f, a, "time", std::to_string(seconds) + " s");
+    if (seconds > slowest) {
+      slowest = seconds;
+      slowest_call = describe(f, a);
+    }
+    check_convention(f, rules_of(f.name), a, o, r);
+    if (o.other_exception.empty() && !o.threw_rounding && o.value == 0 && a[1] != 0 && std::isfinite(a[1]) &&
+        o.error != ERANGE)
+      r.fail(f, a, "zero at x != 0 without ERANGE", show(o));
+    return o;
+  };
+  for (std::uint64_t k = 0; k < calls; ++k) {
+    const int kind = int(k % 4);
+    if (kind == 0) {
+      // Integral orders of every band, x where 2(n + 1)/x is finite but later 2(n + k)/x are not.
+      const double n = std::floor(log_uniform(1, 7.7));  // 2 to about 200
+      const double x = pick_sign() * (n + 1) * 1.1125369292536007e-308 * log_uniform(0, 3);
+      run(*fj, args_t{n, x});
+      run(*fj, args_t{-n, x});
+    } else if (kind == 1 || kind == 2) {
+      // Negative orders next to an integer (J) or a half-integer (Y), at small x.
+      const double m = std::floor(log_uniform(0, 12));
+      const double offset = pick_sign() * log_uniform(-43, -3);
+      const bool half = kind == 2;
+      const double w = m + (half ? 0.5 : 0) + offset;
+      if (!(w > 0)) continue;
+      const double x = unit(gen) < 0.8 ? log_uniform(-1074, 1) : log_uniform(1, 6);
+      const export_function& f = half ? *fy : *fj;
+      const outcome o = run(f, args_t{-w, x});
+      if (!o.other_exception.empty() || o.threw_rounding || !(x < std::sqrt(w) / 4) || w < 2) continue;
+      // |sin(pi v)| (J) or |cos(pi v)| (Y) from the exact distance to the integer or half-integer.
+      const double d = half ? w - (std::floor(w) + 0.5) : w - std::round(w);
+      const double factor = std::sin(pi * d);
+      const double estimate = std::log(std::fabs(factor)) + std::lgamma(w) - std::log(pi) +
+                              w * (std::log(2.0) - std::log(x));
+      if (std::fabs(estimate - log_max) < 2) continue;
+      ++estimated;
+      if (std::isinf(o.value) != (estimate > log_max)) {
+        char buf[96];
+        std::snprintf(buf, sizeof buf, "%s with log|surviving term| about %.1f", show(o).c_str(), estimate);
+        r.fail(f, args_t{-w, x}, "reflection infinite exactly beyond the range", buf);
+      }
+    } else {
+      // Negative half-integral orders of Y at tiny x (sin(pi v) J_|v|, underflowing), and J1 at subnormal x.
+      const double m = std::floor(log_uniform(0, 12));
+      run(*fy, args_t{-(m + 0.5), log_uniform(-1074, -1)});
+      const double x = pick_sign() * std::ldexp(std::floor(log_uniform(0, 52)), -1074);
+      const outcome o = run(*fj, args_t{1, x});
+      const double half = x / 2;
+      const double want = half + half == x ? half : (x - std::copysign(4.9406564584124654e-324, x)) / 2;
+      if (o.other_exception.empty() && !o.threw_rounding && o.value != want)
+        r.fail(*fj, args_t{1, x}, "J1 at subnormal x is x/2 rounded once", show(o));
+    }
+  }
+  std::printf("extremes: %llu draws, %zu reflections against the leading-term estimate; slowest call %s: %.3g s\n",
+              static_cast<unsigned long long>(calls), estimated, slowest_call.c_str(), slowest);
+  r.finish(false);  // a draw over one corner: the other known entries are not its business
 }
 
 }  // namespace
