@@ -2,7 +2,7 @@
 //
 // The order is split as v = n + u, n = round(v) (halves away from zero), -1/2 <= u < 1/2, and the method
 // chosen by x (the first matching row decides):
-//   8 < x < 1000, Hankel's expansion converges   J and Y from its P and Q, phase reduced mod 2 pi
+//   8 < x < 1000, Hankel's expansion converges   J and Y from its P and Q, phase reduced exactly
 //   x <= 2                                       Y: Temme's series at u, u + 1, forward recurrence to v;
 //                                                J: Steed's first fraction at v and the Wronskian, or the
 //                                                power series when Y_{v+1} overflowed (the Wronskian has
@@ -172,10 +172,13 @@ jy_values<T> jy_general(T v, T x, int request) {
   if (x > 8 && x < 1000) {
     const hankel_result<T> h = hankel_expansion(v, x);
     if (h.converged) {
-      const T chi = x - std::fmod(v / 2 + T(0.25), T(2)) * pi;
+      // chi = x - (v/2 + 1/4) pi is never rounded as a difference: cos and sin of x and of the exactly
+      // reduced order term are combined.
+      const T cx = std::cos(x), sx = std::sin(x);
+      const cos_sin_pair<T> a = large_x_order_phase(v);
       const T sw = std::sqrt(W);
-      const T cc = std::cos(chi);
-      const T sc = std::sin(chi);
+      const T cc = cx * a.c + sx * a.s;
+      const T sc = sx * a.c - cx * a.s;
       J = sw * (h.p * cc - h.q * sc);
       Y = sw * (h.p * sc + h.q * cc);
       done = true;

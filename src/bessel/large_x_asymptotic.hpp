@@ -5,8 +5,9 @@
 //         T = 4x^2;
 //   phi = (mu - 1)/(2D) - (v/2 + 1/4) pi + (mu - 1)(mu - 25)/(6D^3) + (mu - 1)(mu^2 - 114mu + 1073)/(5D^5)
 //         + (mu - 1)(5mu^3 - 1535mu^2 + 54703mu - 375733)/(14D^7),   D = 4x.
-// x + phi is never formed: cos and sin are taken of x and of phi apart, so a large x loses nothing to the
-// addition. The callers use these forms beyond the thresholds below (x > large_x_j_threshold(v) for J,
+// x + phi is never formed: cos and sin are taken of x, of the x-dependent part of phi and of the order
+// term (v/2 + 1/4) pi apart (the last one reduced exactly), so neither a large x nor a large order loses
+// anything to a rounded sum or product. The callers use these forms beyond the thresholds below (x > large_x_j_threshold(v) for J,
 // x > large_x_y_threshold for Y, each with the caller's further conditions); all comparisons are strict.
 //
 // Where a term's numerator and its power of T or D both overflow (orders above about 1e38 with x beyond
@@ -53,14 +54,14 @@ inline T large_x_amplitude(T v, T x) {
   return std::sqrt(w);
 }
 
-// phi = theta - x, the phase offset; x itself is not part of it.
+// The part of phi = theta - x that depends on x: phi + (v/2 + 1/4) pi, small wherever these forms are
+// used (at most 1/66 beyond 33 max(3, v^2)).
 template <class T>
-inline T large_x_phase(T v, T x) {
-  constexpr T minus_pi = -3.141592653589793;
+inline T large_x_phase_offset(T v, T x) {
   const T mu = 4 * v * v;
   const T d = 4 * x;
   const T d2 = d * d;
-  T phi = (mu - 1) / (2 * d) + (T(0.5) * v + T(0.25)) * minus_pi;
+  T phi = (mu - 1) / (2 * d);
   T dk = d * d2;  // D^3
   phi += (mu - 1) * (mu - 25) / (6 * dk);
   dk *= d2;  // D^5
@@ -73,10 +74,62 @@ inline T large_x_phase(T v, T x) {
     const T mu_d = v * (v / x);
     const T h = (v / x) / 2;
     const T a = h * h;
-    phi = mu_d * (T(0.5) + a * (T(1) / 6 + a * (T(0.2) + a * (T(5) / 14)))) +
-          (T(0.5) * v + T(0.25)) * minus_pi;
+    phi = mu_d * (T(0.5) + a * (T(1) / 6 + a * (T(0.2) + a * (T(5) / 14))));
   }
   return phi;
+}
+
+// phi = theta - x, the phase offset; x itself is not part of it. The order term is a rounded product
+// here; J and Y below take its cosine and sine exactly instead (large_x_order_phase).
+template <class T>
+inline T large_x_phase(T v, T x) {
+  constexpr T minus_pi = -3.141592653589793;
+  return large_x_phase_offset(v, x) + (T(0.5) * v + T(0.25)) * minus_pi;
+}
+
+template <class T>
+struct cos_sin_pair {
+  T c;
+  T s;
+};
+
+// cos and sin of the order term (v/2 + 1/4) pi without rounding its argument: v/2 is exact and so is its
+// remainder r modulo 2; r = k/2 + f with k integral and |f| <= 1/4 (both exact), cos and sin of pi f taken
+// directly, turned by k quarter turns (exact) and by the last quarter pi through
+// cos(a + pi/4) = (cos a - sin a)/sqrt(2), sin(a + pi/4) = (sin a + cos a)/sqrt(2). Rounding the product
+// (v/2 + 1/4) pi instead would cost about |v| ulps of phase. Infinite or NaN v gives NaN.
+template <class T>
+inline cos_sin_pair<T> large_x_order_phase(T v) {
+  constexpr T pi = 3.141592653589793;
+  constexpr T sqrt_half = 0.7071067811865476;
+  const T r = std::fmod(T(0.5) * v, T(2));  // (-2, 2)
+  const T k = std::nearbyint(2 * r);        // -4..4
+  const T f = r - T(0.5) * k;               // [-1/4, 1/4]
+  const T cf = std::cos(pi * f);
+  const T sf = std::sin(pi * f);
+  int quarter = std::isfinite(k) ? int(k) : 0;
+  quarter = ((quarter % 4) + 4) % 4;
+  T c, s;
+  switch (quarter) {
+    case 0: c = cf; s = sf; break;
+    case 1: c = -sf; s = cf; break;
+    case 2: c = -cf; s = -sf; break;
+    default: c = sf; s = -cf; break;
+  }
+  return {(c - s) * sqrt_half, (s + c) * sqrt_half};
+}
+
+// cos(x + phi) and sin(x + phi) for the full phase: x + offset is turned back by the order term, each
+// angle's cosine and sine formed apart, so that neither x nor (v/2 + 1/4) pi is ever rounded into a sum.
+template <class T>
+inline cos_sin_pair<T> large_x_phase_cos_sin(T v, T x) {
+  const T offset = large_x_phase_offset(v, x);
+  const T co = std::cos(offset), so = std::sin(offset);
+  const T cx = std::cos(x), sx = std::sin(x);
+  const T c1 = cx * co - sx * so;  // cos(x + offset)
+  const T s1 = sx * co + cx * so;  // sin(x + offset)
+  const cos_sin_pair<T> a = large_x_order_phase(v);
+  return {c1 * a.c + s1 * a.s, s1 * a.c - c1 * a.s};
 }
 
 // J_v(x) = M cos(x + phi).
@@ -84,8 +137,7 @@ template <class T>
 inline T large_x_j(T v, T x) {
   if (x == std::numeric_limits<T>::infinity()) return 0;
   const T m = large_x_amplitude(v, x);
-  const T phi = large_x_phase(v, x);
-  return m * (std::cos(x) * std::cos(phi) - std::sin(x) * std::sin(phi));
+  return m * large_x_phase_cos_sin(v, x).c;
 }
 
 // Y_v(x) = M sin(x + phi).
@@ -93,8 +145,7 @@ template <class T>
 inline T large_x_y(T v, T x) {
   if (x == std::numeric_limits<T>::infinity()) return 0;
   const T m = large_x_amplitude(v, x);
-  const T phi = large_x_phase(v, x);
-  return m * (std::sin(x) * std::cos(phi) + std::cos(x) * std::sin(phi));
+  return m * large_x_phase_cos_sin(v, x).s;
 }
 
 }  // namespace zarvo::math

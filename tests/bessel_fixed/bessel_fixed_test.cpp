@@ -25,23 +25,16 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 // tools/refgen/bessel_fixed.py). Measured worst errors on the reference sets:
 // - x <= 8, the rational intervals: J0 8.0 (x just below 4), J1 16.1 (x = 7.91), Y0 16.7 (x = 0.908,
 //   where log(x / x1) carries the rounding of the quotient), Y1 14.1 (x just below 8).
-// - 8 < x <= 2^20: the phase x - shift rounds by up to ulp(x)/2 <= 2^-53 x, which costs up to x ulp of
-//   the amplitude; measured at most 0.81 x at x = 10.2 (where the rational parts' few ulp still count),
-//   0.59 x at Y1(46416) and 0.21 x near 2^20 (2.2e5 ulp): bound 6 + x there (fixed_bound).
-// - x > 2^20, the phase through cos x and sin x: 2.3 (J1 at 1.1e6).
+// - x > 8, the phase through cos x and sin x: MEASURED.
 constexpr double j0_bound = 12;
 constexpr double j1_bound = 24;
 constexpr double y0_bound = 24;
 constexpr double y1_bound = 20;
 constexpr double far_bound = 4;
 
-// The bound of a fixed-order function whose rational intervals are bounded by `rational`: the phase
-// rounding between 8 and 2^20 grows like x.
+// The bound of a fixed-order function whose rational intervals are bounded by `rational`.
 double fixed_bound(span<const double> a, double rational) {
-  const double x = std::fabs(a[0]);
-  if (x <= 8) return rational;
-  if (x <= zm::detail::fixed_order_phase_split) return 6 + x;
-  return far_bound;
+  return std::fabs(a[0]) <= 8 ? rational : far_bound;
 }
 
 // The large-argument forms, in ulps of the amplitude M_v(x):
