@@ -25,7 +25,7 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 // tools/refgen/bessel_fixed.py). Measured worst errors on the reference sets:
 // - x <= 8, the rational intervals: J0 8.0 (x just below 4), J1 16.1 (x = 7.91), Y0 16.7 (x = 0.908,
 //   where log(x / x1) carries the rounding of the quotient), Y1 14.1 (x just below 8).
-// - x > 8, the phase through cos x and sin x: MEASURED.
+// - x > 8, the phase through cos x and sin x: 2.3 (Y0 at 12.06).
 constexpr double j0_bound = 12;
 constexpr double j1_bound = 24;
 constexpr double y0_bound = 24;
@@ -83,8 +83,9 @@ TEST(LargeX, AccuracyOfJBelowItsThreshold) {
 // Next to a factored zero, on the 25 binary64 values around it, in ulps of the sensitivity scale |x f'(x)|:
 // - J0, J1: the error is that of the stored correction (about 1e-19 absolute): measured at most 1.8e-4,
 //   where a factor x - r with the rounded zero would give 0.06 to 0.28. Bound 0.004.
-// - Y0, Y1: the logarithm's quotient x / xk rounds by up to 2^-53, about half an ulp of this scale,
-//   and hides the correction: measured at most 0.59 (Y0 at its first zero). Bound 1.
+// - Y0, Y1: the same, the logarithm being taken as log1p of the split difference x - xk (the rounded
+//   quotient x / xk would cost up to half an ulp of this scale, 0.59 at the first zero of Y0): measured
+//   at most 1.1e-3 (Y0 at its first zero). Bound 0.004.
 TEST(FixedOrder, ZerosKeepTheirCorrection) {
   struct zero_set {
     const char* dataset;
@@ -96,9 +97,9 @@ TEST(FixedOrder, ZerosKeepTheirCorrection) {
       {"bessel_j0", [](double x) { return zm::cyl_j0(x); }, {2.404825557695773, 5.520078110286311, 0}, 0.004},
       {"bessel_j1", [](double x) { return zm::cyl_j1(x); }, {3.8317059702075125, 7.015586669815619, 0}, 0.004},
       {"bessel_y0", [](double x) { return zm::cyl_y0<c_error_policy>(x); },
-       {0.8935769662791675, 3.957678419314858, 7.086051060301773}, 1},
+       {0.8935769662791675, 3.957678419314858, 7.086051060301773}, 0.004},
       {"bessel_y1", [](double x) { return zm::cyl_y1<c_error_policy>(x); }, {2.197141326031017, 5.429681040794135, 0},
-       1},
+       0.004},
   };
   for (const zero_set& s : sets) {
     const auto data = zarvo::test::load_reference(s.dataset);
