@@ -16,6 +16,7 @@
 #include <cmath>
 #include <limits>
 
+#include "bessel/large_x_asymptotic.hpp"
 #include "core/evaluation.hpp"
 #include "zarvo/math/config.hpp"
 
@@ -31,10 +32,10 @@ struct fixed_order_jy {
 template <class T>
 inline fixed_order_jy<T> fixed_order_combine(T x, T y, T p, T q, T shift) {
   constexpr T pi = 3.141592653589793;
-  const T cx = std::cos(x), sx = std::sin(x);
+  const cos_sin_pair<T> e = cos_sin(x);
   const T cs = std::cos(shift), ss = std::sin(shift);
-  const T cz = cx * cs + sx * ss;
-  const T sz = sx * cs - cx * ss;
+  const T cz = e.c * cs + e.s * ss;
+  const T sz = e.s * cs - e.c * ss;
   const T w = 2 / (pi * x);
   const T factor = w < std::numeric_limits<T>::min() ? std::sqrt(2 / pi) / std::sqrt(x) : std::sqrt(w);
   return {factor * (p * cz - y * q * sz), factor * (p * sz + y * q * cz)};

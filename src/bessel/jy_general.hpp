@@ -153,11 +153,11 @@ jy_values<T> jy_general(T v, T x, int request) {
     if (h.converged) {
       // chi = x - (v/2 + 1/4) pi is never rounded as a difference: cos and sin of x and of the exactly
       // reduced order term are combined.
-      const T cx = std::cos(x), sx = std::sin(x);
+      const cos_sin_pair<T> e = cos_sin(x);
       const cos_sin_pair<T> a = large_x_order_phase(v);
       const T sw = std::sqrt(W);
-      const T cc = cx * a.c + sx * a.s;
-      const T sc = sx * a.c - cx * a.s;
+      const T cc = e.c * a.c + e.s * a.s;
+      const T sc = e.s * a.c - e.c * a.s;
       J = sw * (h.p * cc - h.q * sc);
       Y = sw * (h.p * sc + h.q * cc);
       done = true;

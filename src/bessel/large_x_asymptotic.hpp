@@ -21,10 +21,31 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "zarvo/math/config.hpp"
 
 namespace zarvo::math {
+
+template <class T>
+struct cos_sin_pair {
+  T c;
+  T s;
+};
+
+// cos x and sin x from one call where the compiler offers it (the same values as cos and sin apart; the
+// compiler merges the two calls itself only where both stay in one block, not after inlining here).
+template <class T>
+inline cos_sin_pair<T> cos_sin(T x) {
+#if defined(__GNUC__)
+  if constexpr (std::is_same_v<T, double>) {
+    T s, c;
+    __builtin_sincos(x, &s, &c);
+    return {c, s};
+  }
+#endif
+  return {std::cos(x), std::sin(x)};
+}
 
 // Above 304, Y_v(x) of orders |v| <= 1/2 (and of moderate integral orders) is taken from large_x_y.
 inline constexpr eval_type large_x_y_threshold = 304;
@@ -87,11 +108,17 @@ inline T large_x_phase(T v, T x) {
   return large_x_phase_offset(v, x) + (T(0.5) * v + T(0.25)) * minus_pi;
 }
 
+
+// (c, s) turned by q quarter turns, exactly.
 template <class T>
-struct cos_sin_pair {
-  T c;
-  T s;
-};
+inline cos_sin_pair<T> turn(int q, T c, T s) {
+  switch (((q % 4) + 4) % 4) {
+    case 0: return {c, s};
+    case 1: return {-s, c};
+    case 2: return {-c, -s};
+    default: return {s, -c};
+  }
+}
 
 // cos and sin of the order term (v/2 + 1/4) pi without rounding its argument: v/2 is exact and so is its
 // remainder r modulo 2; r = k/2 + f with k integral and |f| <= 1/4 (both exact), cos and sin of pi f taken
@@ -105,18 +132,14 @@ inline cos_sin_pair<T> large_x_order_phase(T v) {
   const T r = std::fmod(T(0.5) * v, T(2));  // (-2, 2)
   const T k = std::nearbyint(2 * r);        // -4..4
   const T f = r - T(0.5) * k;               // [-1/4, 1/4]
-  const T cf = std::cos(pi * f);
-  const T sf = std::sin(pi * f);
   int quarter = std::isfinite(k) ? int(k) : 0;
-  quarter = ((quarter % 4) + 4) % 4;
-  T c, s;
-  switch (quarter) {
-    case 0: c = cf; s = sf; break;
-    case 1: c = -sf; s = cf; break;
-    case 2: c = -cf; s = -sf; break;
-    default: c = sf; s = -cf; break;
-  }
-  return {(c - s) * sqrt_half, (s + c) * sqrt_half};
+  // Integral orders (f = 0) and half-integral ones (f = +-1/4, the whole angle a multiple of pi/2) take
+  // their values exactly, without a call.
+  if (f == T(0.25) || f == T(-0.25)) return turn(quarter + (f > 0 ? 1 : 0), T(1), T(0));
+  if (f == 0) return turn(quarter, sqrt_half, sqrt_half);
+  const cos_sin_pair<T> a = cos_sin(pi * f);
+  const cos_sin_pair<T> b = turn(quarter, a.c, a.s);
+  return {(b.c - b.s) * sqrt_half, (b.s + b.c) * sqrt_half};
 }
 
 // cos(x + phi) and sin(x + phi) for the full phase: x + offset is turned back by the order term, each
@@ -124,10 +147,10 @@ inline cos_sin_pair<T> large_x_order_phase(T v) {
 template <class T>
 inline cos_sin_pair<T> large_x_phase_cos_sin(T v, T x) {
   const T offset = large_x_phase_offset(v, x);
-  const T co = std::cos(offset), so = std::sin(offset);
-  const T cx = std::cos(x), sx = std::sin(x);
-  const T c1 = cx * co - sx * so;  // cos(x + offset)
-  const T s1 = sx * co + cx * so;  // sin(x + offset)
+  const cos_sin_pair<T> o = cos_sin(offset);
+  const cos_sin_pair<T> e = cos_sin(x);
+  const T c1 = e.c * o.c - e.s * o.s;  // cos(x + offset)
+  const T s1 = e.s * o.c + e.c * o.s;  // sin(x + offset)
   const cos_sin_pair<T> a = large_x_order_phase(v);
   return {c1 * a.c + s1 * a.s, s1 * a.c - c1 * a.s};
 }
