@@ -7,8 +7,9 @@
 //         + (mu - 1)(5mu^3 - 1535mu^2 + 54703mu - 375733)/(14D^7),   D = 4x.
 // x + phi is never formed: cos and sin are taken of x, of the x-dependent part of phi and of the order
 // term (v/2 + 1/4) pi apart (the last one reduced exactly), so neither a large x nor a large order loses
-// anything to a rounded sum or product. The callers use these forms beyond the thresholds below (x > large_x_j_threshold(v) for J,
-// x > large_x_y_threshold for Y, each with the caller's further conditions); all comparisons are strict.
+// anything to a rounded sum or product. The callers use these forms beyond the thresholds below
+// (x > large_x_j_threshold(v) for J, x > large_x_y_threshold for Y, each with the caller's further
+// conditions); all comparisons are strict.
 //
 // Where a term's numerator and its power of T or D both overflow (orders above about 1e38 with x beyond
 // about 1e76), the expansion is summed instead in the ratios (v/x)^2 and v^2/x, which stay finite; the
@@ -75,8 +76,8 @@ inline T large_x_amplitude(T v, T x) {
   return std::sqrt(w);
 }
 
-// The part of phi = theta - x that depends on x: phi + (v/2 + 1/4) pi, small wherever these forms are
-// used (at most 1/66 beyond 33 max(3, v^2)).
+// The part of phi = theta - x that depends on x: phi + (v/2 + 1/4) pi, about v^2/(2x) (at most 1/66
+// beyond 33 max(3, v^2)).
 template <class T>
 inline T large_x_phase_offset(T v, T x) {
   const T mu = 4 * v * v;
@@ -107,7 +108,6 @@ inline T large_x_phase(T v, T x) {
   constexpr T minus_pi = -3.141592653589793;
   return large_x_phase_offset(v, x) + (T(0.5) * v + T(0.25)) * minus_pi;
 }
-
 
 // (c, s) turned by q quarter turns, exactly.
 template <class T>

@@ -38,13 +38,14 @@ double fixed_bound(span<const double> a, double rational) {
 }
 
 // The large-argument forms, in ulps of the amplitude M_v(x):
-// - the phase term (v/2 + 1/4) pi carries the rounding of pi and of the product, about 2|v| ulp: measured
-//   up to 0.89 (8 + 2|v|) (J_1741 at 5.3e7; 1.4e6 ulp for v = 1e6), 4.6 for |v| <= 3/2;
+// - with the order term (v/2 + 1/4) pi reduced exactly the phase costs a few ulp at any order: measured
+//   5.6 (J_1 at 99.99), 6.1 below the threshold of J (J_100000 at 3.2e8); a rounded product (v/2 + 1/4) pi
+//   would cost about 2|v| ulp (1.4e6 for v = 1e6);
 // - Y at integral orders v with x above 30 v: the four-term expansions leave a truncation error of about
-//   0.2 (v/x)^8 relative, measured 970 ulp at Y_10(304) where (v/x)^8 2^52 = 6.3e3.
+//   0.2 (v/x)^8 relative, measured 905 ulp at Y_10(307) where (v/x)^8 2^52 = 5.7e3.
 double large_x_bound(span<const double> a) {
   const double v = std::fabs(a[0]), x = a[1];
-  return 10 + 2.5 * v + 0.25 * std::pow(v / x, 8) * 0x1p52;
+  return 10 + 0.25 * std::pow(v / x, 8) * 0x1p52;
 }
 
 TEST(BesselJ0, Accuracy) {
@@ -73,7 +74,7 @@ TEST(LargeX, AccuracyOfY) {
                                [](span<const double> a) { return large_x_bound(a); });
 }
 // J_v for max(1e6, 1000 v) < x <= 33 v^2, below the threshold of J: the truncation error stays below
-// the phase term's (measured 1.8e5 ulp for v = 1e5, 0.89 (8 + 2v) at v = 1741).
+// binary64 there.
 TEST(LargeX, AccuracyOfJBelowItsThreshold) {
   zarvo::test::check_reference("bessel_large_x_j_wide",
                                [](span<const double> a) { return zm::large_x_j(a[0], a[1]); },
