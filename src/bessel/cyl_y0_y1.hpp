@@ -7,8 +7,11 @@
 //   Y1, x <= 4, 4 < x <= 8 (zeros 2.1971..., 5.4296...):
 //       R(t) (x - xk)(x + xk) / x + 2 log(x/xk) J1(x) / pi
 //   x > 8: the amplitude-phase form shared with J0 and J1 (fixed_order_large_x.hpp).
-// Each zero is held as in cyl_j0_j1.hpp: x - xk is formed as (x - main) - correction, x + xk and the
-// logarithm use the binary64 value nearest the zero.
+// Each zero is held as in cyl_j0_j1.hpp: x - xk is formed as (x - main) - correction, x + xk uses the
+// binary64 value nearest the zero. Within xk/2 of the zero the logarithm is log1p((x - xk)/xk) of that
+// same split difference: log(x/xk) would round the quotient first, an error of up to 2^-53 that is all
+// the digits Y has next to its zero (66 % at the double nearest the first zero of Y0). Farther out
+// log(x/xk) is kept; its quotient's rounding is then small against the logarithm.
 //
 // Special cases:
 //   cyl_y0: x < 0 (-inf included) domain error (EDOM, NaN); x = +-0 overflow (ERANGE, -infinity).
@@ -30,6 +33,18 @@
 
 namespace zarvo::math {
 
+namespace detail {
+
+// log(x/xk) from d = x - xk, formed exactly to the correction's precision by the caller: log1p(d/xk) next
+// to the zero, log of the quotient elsewhere.
+template <class T>
+inline T log_over_zero(T x, T d, T xk) {
+  if (std::fabs(d) < T(0.5) * xk) return std::log1p(d / xk);
+  return std::log(x / xk);
+}
+
+}  // namespace detail
+
 template <class Policy, class T>
 T cyl_y0(T x) {
   constexpr const char* function = "zarvo::math::cyl_y0<%1%>(%1%)";
@@ -47,10 +62,11 @@ T cyl_y0(T x) {
     static constexpr eval_type x1_correction = 0.0029519662791675214;
     static constexpr eval_type x1 = 0.8935769662791675;
     const T t = x * x;
+    const T d = (x - x1_main) - x1_correction;
     // Below 2^-1022 x1 the quotient x / x1 is subnormal and loses digits: log x - log x1 instead.
     const T q = x / x1;
-    const T log_q = q < std::numeric_limits<T>::min() ? std::log(x) - std::log(x1) : std::log(q);
-    return rational_eval(P, Q, t) * ((x - x1_main) - x1_correction) * (x + x1) + (2 * log_q * cyl_j0(x)) / pi;
+    const T log_q = q < std::numeric_limits<T>::min() ? std::log(x) - std::log(x1) : detail::log_over_zero(x, d, x1);
+    return rational_eval(P, Q, t) * d * (x + x1) + (2 * log_q * cyl_j0(x)) / pi;
   }
 
   if (x <= 5.5) {
@@ -65,8 +81,8 @@ T cyl_y0(T x) {
     static constexpr eval_type x2_correction = 0.0006471693148578684;
     static constexpr eval_type x2 = 3.957678419314858;
     const T t = x * x;
-    return rational_eval(P, Q, t) * ((x - x2_main) - x2_correction) * (x + x2) +
-           (2 * std::log(x / x2) * cyl_j0(x)) / pi;
+    const T d = (x - x2_main) - x2_correction;
+    return rational_eval(P, Q, t) * d * (x + x2) + (2 * detail::log_over_zero(x, d, x2) * cyl_j0(x)) / pi;
   }
 
   if (x <= 8) {
@@ -81,8 +97,8 @@ T cyl_y0(T x) {
     static constexpr eval_type x3_correction = 0.00011356030177269763;
     static constexpr eval_type x3 = 7.086051060301773;
     const T t = x * x;
-    return rational_eval(P, Q, t) * ((x - x3_main) - x3_correction) * (x + x3) +
-           (2 * std::log(x / x3) * cyl_j0(x)) / pi;
+    const T d = (x - x3_main) - x3_correction;
+    return rational_eval(P, Q, t) * d * (x + x3) + (2 * detail::log_over_zero(x, d, x3) * cyl_j0(x)) / pi;
   }
 
   return detail::fixed_order_large_x0(x).y;
@@ -106,11 +122,12 @@ T cyl_y1(T x) {
     static constexpr eval_type x1_correction = 0.001828826031017035;
     static constexpr eval_type x1 = 2.197141326031017;
     const T t = x * x;
-    const T rational_part = rational_eval(P, Q, t) * ((x - x1_main) - x1_correction) * (x + x1) / x;
+    const T d = (x - x1_main) - x1_correction;
+    const T rational_part = rational_eval(P, Q, t) * d * (x + x1) / x;
     // Below about 3.5e-309 the -2/(pi x) behaviour overflows; the logarithmic part is then negligible, and
     // for the smallest subnormals x / x1 underflows to 0, so that it would give log(0) * 0 = NaN.
     if (std::isinf(rational_part)) return rational_part;
-    return rational_part + (2 * std::log(x / x1) * cyl_j1(x)) / pi;
+    return rational_part + (2 * detail::log_over_zero(x, d, x1) * cyl_j1(x)) / pi;
   }
 
   if (x <= 8) {
@@ -125,8 +142,8 @@ T cyl_y1(T x) {
     static constexpr eval_type x2_correction = -6.459205864867228e-06;
     static constexpr eval_type x2 = 5.429681040794135;
     const T t = x * x;
-    return rational_eval(P, Q, t) * ((x - x2_main) - x2_correction) * (x + x2) / x +
-           (2 * std::log(x / x2) * cyl_j1(x)) / pi;
+    const T d = (x - x2_main) - x2_correction;
+    return rational_eval(P, Q, t) * d * (x + x2) / x + (2 * detail::log_over_zero(x, d, x2) * cyl_j1(x)) / pi;
   }
 
   return detail::fixed_order_large_x1(x).y;

@@ -5,9 +5,9 @@
 //   J = sqrt(2/(pi x)) (p cos z - y q sin z),   Y = sqrt(2/(pi x)) (p sin z + y q cos z),
 // where p and q are rational in t, one pair of tables per order (the cosine and the sine part).
 //
-// The phase: up to x = 2^20 z is formed as x - shift in binary64, which rounds by up to ulp(x)/2. Above
-// 2^20 that rounding would cost more than 1e-10 of phase (and flip the sign of results near a zero), so
-// cos z and sin z are formed from cos x and sin x and the cosine and sine of the stored shift instead:
+// The phase: z is never formed as x - shift in binary64, which would round by up to ulp(x)/2 and cost up
+// to x/2 ulps of the amplitude (and flip the sign of results next to a zero). cos z and sin z are formed
+// from cos x and sin x (exactly reduced by the library) and the cosine and sine of the stored shift:
 //   cos z = cos x cos(shift) + sin x sin(shift),   sin z = sin x cos(shift) - cos x sin(shift).
 // The amplitude sqrt(2/(pi x)) is formed as sqrt(2/pi)/sqrt(x) where 2/(pi x) falls below the normal range
 // (x above about 2.9e307), so that J and Y neither lose digits to a subnormal nor collapse to 0 there. At x = +inf both are 0 (their limit); a NaN propagates.
@@ -16,6 +16,7 @@
 #include <cmath>
 #include <limits>
 
+#include "bessel/large_x_asymptotic.hpp"
 #include "core/evaluation.hpp"
 #include "zarvo/math/config.hpp"
 
@@ -27,24 +28,14 @@ struct fixed_order_jy {
   T y;
 };
 
-// Above this x the phase is reduced through cos x and sin x rather than by the subtraction x - shift.
-inline constexpr eval_type fixed_order_phase_split = 1048576;  // 2^20
-
 // The shared tail of the two orders: amplitude, phase and the combination of p and q.
 template <class T>
 inline fixed_order_jy<T> fixed_order_combine(T x, T y, T p, T q, T shift) {
   constexpr T pi = 3.141592653589793;
-  T cz, sz;
-  if (x > fixed_order_phase_split) {
-    const T cx = std::cos(x), sx = std::sin(x);
-    const T cs = std::cos(shift), ss = std::sin(shift);
-    cz = cx * cs + sx * ss;
-    sz = sx * cs - cx * ss;
-  } else {
-    const T z = x - shift;
-    cz = std::cos(z);
-    sz = std::sin(z);
-  }
+  const cos_sin_pair<T> e = cos_sin(x);
+  const T cs = std::cos(shift), ss = std::sin(shift);
+  const T cz = e.c * cs + e.s * ss;
+  const T sz = e.s * cs - e.c * ss;
   const T w = 2 / (pi * x);
   const T factor = w < std::numeric_limits<T>::min() ? std::sqrt(2 / pi) / std::sqrt(x) : std::sqrt(w);
   return {factor * (p * cz - y * q * sz), factor * (p * sz + y * q * cz)};

@@ -2,12 +2,13 @@
 //
 // The order is split as v = n + u, n = round(v) (halves away from zero), -1/2 <= u < 1/2, and the method
 // chosen by x (the first matching row decides):
-//   8 < x < 1000, Hankel's expansion converges   J and Y from its P and Q, phase reduced mod 2 pi
+//   8 < x < 1000, Hankel's expansion converges   J and Y from its P and Q, phase reduced exactly
 //   x <= 2                                       Y: Temme's series at u, u + 1, forward recurrence to v;
 //                                                J: Steed's first fraction at v and the Wronskian, or the
 //                                                power series when Y_{v+1} overflowed (the Wronskian has
 //                                                no digits left then)
-//   x > limit                                    J: large_x_j at v; Y: large_x_y at u, u + 1, forward
+//   x > limit                                    J: large_x_j at v; Y: large_x_y at v beyond 33 max(3, v^2),
+//                                                below it at u, u + 1 and forward
 //   x > 1e4 and x > 1.5 v                        both from the large-argument forms at u, u + 1 and the
 //                                                forward recurrence, which is stable for orders below x
 //                                                (its roundings add up like a random walk). Against
@@ -166,28 +167,6 @@ inline void bessel_forward_recurrence_scaled(T u, T x, unsigned n, T& prev, T& c
   }
 }
 
-// large_x_j with the phase term (v/2 + 1/4) pi reduced modulo 2 pi before it is rounded (v/2 and its
-// remainder mod 2 are exact): for orders in the thousands the rounding of the unreduced product alone
-// costs some 1e-13 of phase. Used where the large-argument form replaces Steed's method below the
-// threshold 33 v^2, that is for x > max(1e6, 1000 v).
-template <class T>
-inline T large_x_j_reduced(T v, T x) {
-  constexpr T pi = 3.141592653589793;
-  const T mu = 4 * v * v;
-  const T d = 4 * x;
-  const T d2 = d * d;
-  T phi = (mu - 1) / (2 * d);
-  T dk = d * d2;  // D^3
-  phi += (mu - 1) * (mu - 25) / (6 * dk);
-  dk *= d2;  // D^5
-  phi += (mu - 1) * (mu * mu - 114 * mu + 1073) / (5 * dk);
-  dk *= d2;  // D^7
-  phi += (mu - 1) * (5 * mu * mu * mu - 1535 * mu * mu + 54703 * mu - 375733) / (14 * dk);
-  phi -= (std::fmod(T(0.5) * v, T(2)) + T(0.25)) * pi;
-  const T m = large_x_amplitude(v, x);
-  return m * (std::cos(x) * std::cos(phi) - std::sin(x) * std::sin(phi));
-}
-
 // Beyond this x, and 1.5 times the order, the large-argument start with the forward recurrence replaces
 // Steed's method: it is both more accurate there and a fixed n steps instead of about x.
 inline constexpr double forward_start_x_limit = 1e4;
@@ -217,10 +196,13 @@ jy_values<T> jy_general(T v, T x, int request) {
   if (x > 8 && x < 1000) {
     const hankel_result<T> h = hankel_expansion(v, x);
     if (h.converged) {
-      const T chi = x - std::fmod(v / 2 + T(0.25), T(2)) * pi;
+      // chi = x - (v/2 + 1/4) pi is never rounded as a difference: cos and sin of x and of the exactly
+      // reduced order term are combined.
+      const cos_sin_pair<T> e = cos_sin(x);
+      const cos_sin_pair<T> a = large_x_order_phase(v);
       const T sw = std::sqrt(W);
-      const T cc = std::cos(chi);
-      const T sc = std::sin(chi);
+      const T cc = e.c * a.c + e.s * a.s;
+      const T sc = e.s * a.c - e.c * a.s;
       J = sw * (h.p * cc - h.q * sc);
       Y = sw * (h.p * sc + h.q * cc);
       done = true;
@@ -270,12 +252,18 @@ jy_values<T> jy_general(T v, T x, int request) {
     if (request == (want_j | want_y)) limit = std::fmax(limit_j, T(large_x_y_threshold));
     if (x > limit) {
       if (request & want_y) {
-        T prev = large_x_y(u, x);
-        T cur = large_x_y(u + 1, x);
-        detail::bessel_forward_recurrence(u, x, n, prev, cur);
-        Y = prev;
+        if (below_threshold) {
+          T prev = large_x_y(u, x);
+          T cur = large_x_y(u + 1, x);
+          detail::bessel_forward_recurrence(u, x, n, prev, cur);
+          Y = prev;
+        } else {
+          // Beyond 33 max(3, v^2) the expansions hold at v itself, for Y as for J: n recurrence steps
+          // would only add their roundings (some 60 ulps after 5e3 steps).
+          Y = large_x_y(v, x);
+        }
       }
-      if (request & want_j) J = below_threshold ? detail::large_x_j_reduced(v, x) : large_x_j(v, x);
+      if (request & want_j) J = large_x_j(v, x);
       done = true;
     } else if (x > T(detail::forward_start_x_limit) && x > T(detail::forward_start_order_ratio) * v) {
       T prev = large_x_j(u, x);

@@ -5,9 +5,11 @@
 //         T = 4x^2;
 //   phi = (mu - 1)/(2D) - (v/2 + 1/4) pi + (mu - 1)(mu - 25)/(6D^3) + (mu - 1)(mu^2 - 114mu + 1073)/(5D^5)
 //         + (mu - 1)(5mu^3 - 1535mu^2 + 54703mu - 375733)/(14D^7),   D = 4x.
-// x + phi is never formed: cos and sin are taken of x and of phi apart, so a large x loses nothing to the
-// addition. The callers use these forms beyond the thresholds below (x > large_x_j_threshold(v) for J,
-// x > large_x_y_threshold for Y, each with the caller's further conditions); all comparisons are strict.
+// x + phi is never formed: cos and sin are taken of x, of the x-dependent part of phi and of the order
+// term (v/2 + 1/4) pi apart (the last one reduced exactly), so neither a large x nor a large order loses
+// anything to a rounded sum or product. The callers use these forms beyond the thresholds below
+// (x > large_x_j_threshold(v) for J, x > large_x_y_threshold for Y, each with the caller's further
+// conditions); all comparisons are strict.
 //
 // Where a term's numerator and its power of T or D both overflow (orders above about 1e38 with x beyond
 // about 1e76), the expansion is summed instead in the ratios (v/x)^2 and v^2/x, which stay finite; the
@@ -20,10 +22,31 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "zarvo/math/config.hpp"
 
 namespace zarvo::math {
+
+template <class T>
+struct cos_sin_pair {
+  T c;
+  T s;
+};
+
+// cos x and sin x from one call where the compiler offers it (the same values as cos and sin apart; the
+// compiler merges the two calls itself only where both stay in one block, not after inlining here).
+template <class T>
+inline cos_sin_pair<T> cos_sin(T x) {
+#if defined(__GNUC__)
+  if constexpr (std::is_same_v<T, double>) {
+    T s, c;
+    __builtin_sincos(x, &s, &c);
+    return {c, s};
+  }
+#endif
+  return {std::cos(x), std::sin(x)};
+}
 
 // Above 304, Y_v(x) of orders |v| <= 1/2 (and of moderate integral orders) is taken from large_x_y.
 inline constexpr eval_type large_x_y_threshold = 304;
@@ -53,14 +76,14 @@ inline T large_x_amplitude(T v, T x) {
   return std::sqrt(w);
 }
 
-// phi = theta - x, the phase offset; x itself is not part of it.
+// The part of phi = theta - x that depends on x: phi + (v/2 + 1/4) pi, about v^2/(2x) (at most 1/66
+// beyond 33 max(3, v^2)).
 template <class T>
-inline T large_x_phase(T v, T x) {
-  constexpr T minus_pi = -3.141592653589793;
+inline T large_x_phase_offset(T v, T x) {
   const T mu = 4 * v * v;
   const T d = 4 * x;
   const T d2 = d * d;
-  T phi = (mu - 1) / (2 * d) + (T(0.5) * v + T(0.25)) * minus_pi;
+  T phi = (mu - 1) / (2 * d);
   T dk = d * d2;  // D^3
   phi += (mu - 1) * (mu - 25) / (6 * dk);
   dk *= d2;  // D^5
@@ -73,10 +96,63 @@ inline T large_x_phase(T v, T x) {
     const T mu_d = v * (v / x);
     const T h = (v / x) / 2;
     const T a = h * h;
-    phi = mu_d * (T(0.5) + a * (T(1) / 6 + a * (T(0.2) + a * (T(5) / 14)))) +
-          (T(0.5) * v + T(0.25)) * minus_pi;
+    phi = mu_d * (T(0.5) + a * (T(1) / 6 + a * (T(0.2) + a * (T(5) / 14))));
   }
   return phi;
+}
+
+// phi = theta - x, the phase offset; x itself is not part of it. The order term is a rounded product
+// here; J and Y below take its cosine and sine exactly instead (large_x_order_phase).
+template <class T>
+inline T large_x_phase(T v, T x) {
+  constexpr T minus_pi = -3.141592653589793;
+  return large_x_phase_offset(v, x) + (T(0.5) * v + T(0.25)) * minus_pi;
+}
+
+// (c, s) turned by q quarter turns, exactly.
+template <class T>
+inline cos_sin_pair<T> turn(int q, T c, T s) {
+  switch (((q % 4) + 4) % 4) {
+    case 0: return {c, s};
+    case 1: return {-s, c};
+    case 2: return {-c, -s};
+    default: return {s, -c};
+  }
+}
+
+// cos and sin of the order term (v/2 + 1/4) pi without rounding its argument: v/2 is exact and so is its
+// remainder r modulo 2; r = k/2 + f with k integral and |f| <= 1/4 (both exact), cos and sin of pi f taken
+// directly, turned by k quarter turns (exact) and by the last quarter pi through
+// cos(a + pi/4) = (cos a - sin a)/sqrt(2), sin(a + pi/4) = (sin a + cos a)/sqrt(2). Rounding the product
+// (v/2 + 1/4) pi instead would cost about |v| ulps of phase. Infinite or NaN v gives NaN.
+template <class T>
+inline cos_sin_pair<T> large_x_order_phase(T v) {
+  constexpr T pi = 3.141592653589793;
+  constexpr T sqrt_half = 0.7071067811865476;
+  const T r = std::fmod(T(0.5) * v, T(2));  // (-2, 2)
+  const T k = std::nearbyint(2 * r);        // -4..4
+  const T f = r - T(0.5) * k;               // [-1/4, 1/4]
+  int quarter = std::isfinite(k) ? int(k) : 0;
+  // Integral orders (f = 0) and half-integral ones (f = +-1/4, the whole angle a multiple of pi/2) take
+  // their values exactly, without a call.
+  if (f == T(0.25) || f == T(-0.25)) return turn(quarter + (f > 0 ? 1 : 0), T(1), T(0));
+  if (f == 0) return turn(quarter, sqrt_half, sqrt_half);
+  const cos_sin_pair<T> a = cos_sin(pi * f);
+  const cos_sin_pair<T> b = turn(quarter, a.c, a.s);
+  return {(b.c - b.s) * sqrt_half, (b.s + b.c) * sqrt_half};
+}
+
+// cos(x + phi) and sin(x + phi) for the full phase: x + offset is turned back by the order term, each
+// angle's cosine and sine formed apart, so that neither x nor (v/2 + 1/4) pi is ever rounded into a sum.
+template <class T>
+inline cos_sin_pair<T> large_x_phase_cos_sin(T v, T x) {
+  const T offset = large_x_phase_offset(v, x);
+  const cos_sin_pair<T> o = cos_sin(offset);
+  const cos_sin_pair<T> e = cos_sin(x);
+  const T c1 = e.c * o.c - e.s * o.s;  // cos(x + offset)
+  const T s1 = e.s * o.c + e.c * o.s;  // sin(x + offset)
+  const cos_sin_pair<T> a = large_x_order_phase(v);
+  return {c1 * a.c + s1 * a.s, s1 * a.c - c1 * a.s};
 }
 
 // J_v(x) = M cos(x + phi).
@@ -84,8 +160,7 @@ template <class T>
 inline T large_x_j(T v, T x) {
   if (x == std::numeric_limits<T>::infinity()) return 0;
   const T m = large_x_amplitude(v, x);
-  const T phi = large_x_phase(v, x);
-  return m * (std::cos(x) * std::cos(phi) - std::sin(x) * std::sin(phi));
+  return m * large_x_phase_cos_sin(v, x).c;
 }
 
 // Y_v(x) = M sin(x + phi).
@@ -93,8 +168,7 @@ template <class T>
 inline T large_x_y(T v, T x) {
   if (x == std::numeric_limits<T>::infinity()) return 0;
   const T m = large_x_amplitude(v, x);
-  const T phi = large_x_phase(v, x);
-  return m * (std::sin(x) * std::cos(phi) + std::cos(x) * std::sin(phi));
+  return m * large_x_phase_cos_sin(v, x).s;
 }
 
 }  // namespace zarvo::math

@@ -25,33 +25,27 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 // tools/refgen/bessel_fixed.py). Measured worst errors on the reference sets:
 // - x <= 8, the rational intervals: J0 8.0 (x just below 4), J1 16.1 (x = 7.91), Y0 16.7 (x = 0.908,
 //   where log(x / x1) carries the rounding of the quotient), Y1 14.1 (x just below 8).
-// - 8 < x <= 2^20: the phase x - shift rounds by up to ulp(x)/2 <= 2^-53 x, which costs up to x ulp of
-//   the amplitude; measured at most 0.81 x at x = 10.2 (where the rational parts' few ulp still count),
-//   0.59 x at Y1(46416) and 0.21 x near 2^20 (2.2e5 ulp): bound 6 + x there (fixed_bound).
-// - x > 2^20, the phase through cos x and sin x: 2.3 (J1 at 1.1e6).
+// - x > 8, the phase through cos x and sin x: 2.3 (Y0 at 12.06).
 constexpr double j0_bound = 12;
 constexpr double j1_bound = 24;
 constexpr double y0_bound = 24;
 constexpr double y1_bound = 20;
 constexpr double far_bound = 4;
 
-// The bound of a fixed-order function whose rational intervals are bounded by `rational`: the phase
-// rounding between 8 and 2^20 grows like x.
+// The bound of a fixed-order function whose rational intervals are bounded by `rational`.
 double fixed_bound(span<const double> a, double rational) {
-  const double x = std::fabs(a[0]);
-  if (x <= 8) return rational;
-  if (x <= zm::detail::fixed_order_phase_split) return 6 + x;
-  return far_bound;
+  return std::fabs(a[0]) <= 8 ? rational : far_bound;
 }
 
 // The large-argument forms, in ulps of the amplitude M_v(x):
-// - the phase term (v/2 + 1/4) pi carries the rounding of pi and of the product, about 2|v| ulp: measured
-//   up to 0.89 (8 + 2|v|) (J_1741 at 5.3e7; 1.4e6 ulp for v = 1e6), 4.6 for |v| <= 3/2;
+// - with the order term (v/2 + 1/4) pi reduced exactly the phase costs a few ulp at any order: measured
+//   5.6 (J_1 at 99.99), 6.1 below the threshold of J (J_100000 at 3.2e8); a rounded product (v/2 + 1/4) pi
+//   would cost about 2|v| ulp (1.4e6 for v = 1e6);
 // - Y at integral orders v with x above 30 v: the four-term expansions leave a truncation error of about
-//   0.2 (v/x)^8 relative, measured 970 ulp at Y_10(304) where (v/x)^8 2^52 = 6.3e3.
+//   0.2 (v/x)^8 relative, measured 905 ulp at Y_10(307) where (v/x)^8 2^52 = 5.7e3.
 double large_x_bound(span<const double> a) {
   const double v = std::fabs(a[0]), x = a[1];
-  return 10 + 2.5 * v + 0.25 * std::pow(v / x, 8) * 0x1p52;
+  return 10 + 0.25 * std::pow(v / x, 8) * 0x1p52;
 }
 
 TEST(BesselJ0, Accuracy) {
@@ -80,7 +74,7 @@ TEST(LargeX, AccuracyOfY) {
                                [](span<const double> a) { return large_x_bound(a); });
 }
 // J_v for max(1e6, 1000 v) < x <= 33 v^2, below the threshold of J: the truncation error stays below
-// the phase term's (measured 1.8e5 ulp for v = 1e5, 0.89 (8 + 2v) at v = 1741).
+// binary64 there.
 TEST(LargeX, AccuracyOfJBelowItsThreshold) {
   zarvo::test::check_reference("bessel_large_x_j_wide",
                                [](span<const double> a) { return zm::large_x_j(a[0], a[1]); },
@@ -90,8 +84,9 @@ TEST(LargeX, AccuracyOfJBelowItsThreshold) {
 // Next to a factored zero, on the 25 binary64 values around it, in ulps of the sensitivity scale |x f'(x)|:
 // - J0, J1: the error is that of the stored correction (about 1e-19 absolute): measured at most 1.8e-4,
 //   where a factor x - r with the rounded zero would give 0.06 to 0.28. Bound 0.004.
-// - Y0, Y1: the logarithm's quotient x / xk rounds by up to 2^-53, about half an ulp of this scale,
-//   and hides the correction: measured at most 0.59 (Y0 at its first zero). Bound 1.
+// - Y0, Y1: the same, the logarithm being taken as log1p of the split difference x - xk (the rounded
+//   quotient x / xk would cost up to half an ulp of this scale, 0.59 at the first zero of Y0): measured
+//   at most 1.1e-3 (Y0 at its first zero). Bound 0.004.
 TEST(FixedOrder, ZerosKeepTheirCorrection) {
   struct zero_set {
     const char* dataset;
@@ -103,9 +98,9 @@ TEST(FixedOrder, ZerosKeepTheirCorrection) {
       {"bessel_j0", [](double x) { return zm::cyl_j0(x); }, {2.404825557695773, 5.520078110286311, 0}, 0.004},
       {"bessel_j1", [](double x) { return zm::cyl_j1(x); }, {3.8317059702075125, 7.015586669815619, 0}, 0.004},
       {"bessel_y0", [](double x) { return zm::cyl_y0<c_error_policy>(x); },
-       {0.8935769662791675, 3.957678419314858, 7.086051060301773}, 1},
+       {0.8935769662791675, 3.957678419314858, 7.086051060301773}, 0.004},
       {"bessel_y1", [](double x) { return zm::cyl_y1<c_error_policy>(x); }, {2.197141326031017, 5.429681040794135, 0},
-       1},
+       0.004},
   };
   for (const zero_set& s : sets) {
     const auto data = zarvo::test::load_reference(s.dataset);
