@@ -72,7 +72,7 @@ def _reflection_rows(dsj, dsy):
     for v, x in ((-270.00722177611146, 14.182896713346404), (-300.0000001, 20.0), (-400.4999999, 40.0)):
         dsj.add((v, x), settled(_j, exact(v), exact(x)))
         dsy.add((v, x), settled(_y, exact(v), exact(x)))
-    # Issue-style points at small x.
+    # Points where Y_|v| overflows while sin(pi v) Y_|v| does not, at small x.
     for v, x in ((-100.000000000001, 0.05802054746108943), (-5.999, 5.927807318026314e-52)):
         dsj.add((v, x), settled(_j, exact(v), exact(x)))
     for v, x in ((-100.500000000001, 0.06041929665642706), (-139.59263259733507, 0.6226610546422912)):
