@@ -1,0 +1,44 @@
+// J, Y, I and K on both sides of every switch between two methods (tests/data/bessel_switches_*.tsv): a
+// threshold moved far enough to hand a row to the method of the other side fails here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "reference.hpp"
+#include "zarvo/math/tr1.h"
+
+namespace {
+
+using std::span;
+
+// Bounds (ulp; J and Y in ulps of the envelope next to zeros), a little above the worst error measured
+// over each set with the methods in their places. Beyond x = 8 the phase of J and Y is rounded relative
+// to x (x - pi/4, Hankel's x - (v/2 + 1/4) pi, the large-argument forms, Steed's ~x steps): up to half
+// an ulp of the envelope per unit of x, allowed as in bessel_test. Measured beyond that allowance: J 73
+// (Hankel at (6.4, 990)), Y 99 (the recurrence from the large-argument forms at (100, 304.1)), I 9.4
+// (the K e^x scaling at (5, 705.4)), K 16 (Temme's series at (0.3, 1.99)).
+double phase_allowance(double x) { return x > 8 ? 0.5 * std::min(x, 4e6) : 0; }
+constexpr double j_base = 80;
+constexpr double y_base = 110;
+constexpr double i_bound = 12;
+constexpr double k_bound = 20;
+
+TEST(BesselSwitches, J) {
+  zarvo::test::check_reference("bessel_switches_j", [](span<const double> a) { return zarvo_cyl_bessel_j(a[0], a[1]); },
+      [](span<const double> a) { return j_base + phase_allowance(a[1]); });
+}
+
+TEST(BesselSwitches, Y) {
+  zarvo::test::check_reference("bessel_switches_y", [](span<const double> a) { return zarvo_cyl_neumann(a[0], a[1]); },
+      [](span<const double> a) { return y_base + phase_allowance(a[1]); });
+}
+
+TEST(BesselSwitches, I) {
+  zarvo::test::check_reference("bessel_switches_i", [](span<const double> a) { return zarvo_cyl_bessel_i(a[0], a[1]); }, i_bound);
+}
+
+TEST(BesselSwitches, K) {
+  zarvo::test::check_reference("bessel_switches_k", [](span<const double> a) { return zarvo_cyl_bessel_k(a[0], a[1]); }, k_bound);
+}
+
+}  // namespace
