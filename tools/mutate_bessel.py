@@ -49,6 +49,11 @@ NAMED = re.compile(r"^\s*inline constexpr \w+ (large_x_y_threshold|steed_fractio
 FORMULA = [re.compile(p) for p in (r"return (33) \* \(v2", r"std::fmax\(T\((1e6)\), (1000) \* v\)",
                                    r"big = (33) \*", r"tolerance = (2) \*", r"budget = iteration_limit \* (100)",
                                    r"return (2400) \+")]
+# Further moves of single switches, beyond halving and doubling: (file, text, replacement).
+EXTRA = [("cyl_bessel_j.hpp", "x > 100 * av", "x > 110 * av"),
+         ("jy_general.hpp", "std::fabs(m) < T(0.5)", "std::fabs(m) < T(0.25)"),
+         ("jy_huge_order.hpp", "transition_width = 20", "transition_width = 8"),
+         ("jy_huge_order.hpp", "transition_width = 20", "transition_width = 200")]
 STRING = re.compile(r'"(?:[^"\\]|\\.)*"')
 
 
@@ -113,6 +118,12 @@ def all_mutants(only):
             continue
         for no, what, new_line in mutants_of(path):
             out.append((path.name, no, what, new_line))
+        for name, text, repl in EXTRA:
+            if name != path.name:
+                continue
+            for no, line in enumerate(path.read_text().splitlines(keepends=True), 1):
+                if text in line:
+                    out.append((name, no, f"'{text}' -> '{repl}'", line.replace(text, repl)))
     return out
 
 
@@ -197,12 +208,36 @@ def main():
     ap.add_argument("--workers", type=int, default=2)
     ap.add_argument("--only", help="one header of src/bessel")
     ap.add_argument("--line", type=int, help="only the mutants of this line (with --only)")
+    ap.add_argument("--survivors", help="only the mutants that survived in this mutants.tsv")
+    ap.add_argument("--resume", help="the printed log of an earlier run: its killed mutants are taken as they are")
     ap.add_argument("--list", action="store_true", help="list the mutants and stop")
     ap.add_argument("--out", default=str(ROOT / "build" / "mutants"))
     a = ap.parse_args()
     mutants = all_mutants(a.only)
     if a.line:
         mutants = [m for m in mutants if m[1] == a.line]
+    if a.survivors:
+        keep = set()
+        for line in pathlib.Path(a.survivors).read_text().splitlines()[1:]:
+            f = line.split("\t")
+            if f[3] == "survived":
+                keep.add((f[0], int(f[1]), f[2]))
+        mutants = [m for m in mutants if (m[0], m[1], m[2]) in keep or any(m[2] == f"'{t}' -> '{r}'" for _, t, r in EXTRA)]
+    done = []
+    if a.resume:
+        pat = re.compile(r"^(\S+?):(\d+) (.*): (killed|stillborn) ?(.*?) \(differ (\S+)\)$")
+        taken = {}
+        for line in pathlib.Path(a.resume).read_text().splitlines():
+            m = pat.match(line)
+            if m:
+                taken[(m.group(1), int(m.group(2)), m.group(3))] = m
+        for m in mutants:
+            t = taken.get((m[0], m[1], m[2]))
+            if t:
+                differ = int(t.group(6)) if t.group(6).isdigit() else 0
+                done.append((m[0], m[1], m[2], t.group(4), t.group(5).strip(), differ, -1))
+        keys = {(d[0], d[1], d[2]) for d in done}
+        mutants = [m for m in mutants if (m[0], m[1], m[2]) not in keys]
     if a.list:
         for name, no, what, new_line in mutants:
             print(f"{name}:{no}\t{what}\t{new_line.strip()}")
@@ -222,9 +257,10 @@ def main():
     chunks = [mutants[i::a.workers] for i in range(a.workers)]
     with concurrent.futures.ThreadPoolExecutor(a.workers) as ex:
         results = [r for part in ex.map(worker, [(w, c, base) for w, c in zip(works, chunks)]) for r in part]
+    results += done
     results.sort(key=lambda r: (r[0], r[1], r[2]))
     with open(out / "mutants.tsv", "w") as f:
-        f.write("file\tline\tmutation\tstatus\tfailed tests\trows differing\trows more accurate\n")
+        f.write("file\tline\tmutation\tstatus\tfailed tests\trows differing\trows more accurate (-1: taken from --resume)\n")
         for r in results:
             f.write("\t".join(str(c) for c in r) + "\n")
     counts = {s: sum(1 for r in results if r[3] == s) for s in ("killed", "survived", "stillborn")}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "reference.hpp"
 #include "zarvo/math/tr1.h"
@@ -39,6 +40,30 @@ TEST(BesselSwitches, I) {
 
 TEST(BesselSwitches, K) {
   zarvo::test::check_reference("bessel_switches_k", [](span<const double> a) { return zarvo_cyl_bessel_k(a[0], a[1]); }, k_bound);
+}
+
+// Orders above 1e7 on both sides of the transition zone about x = |v| and of the switches inside Debye's
+// expansions. Both methods round an exponent (x < |v|: w (a - tanh a), x = w sech a) or a phase (x > |v|:
+// w (tan b - b), x = w sec b) of size E, which the function's own conditioning amplifies: the bound is a
+// base plus a multiple of E. Measured: at most 220 ulps with E below 30 (the transition zone), 3.3e3 at
+// E = 674; per unit of E at most 11 (Y at (3e8, 3.0846e8)).
+double exponent_or_phase(double v, double x) {
+  const double w = std::fabs(v);
+  if (x < w) {
+    const double a = std::acosh(w / x);
+    return w * (a < 1e-3 ? a * a * a / 3 : a - std::tanh(a));
+  }
+  const double t = std::sqrt((x / w - 1) * (x / w + 1));
+  return std::min(t > 1e-3 ? w * (t - std::atan(t)) : w * t * t * t / 3, w);
+}
+constexpr double huge_base = 300;
+constexpr double huge_per_unit = 14;
+
+TEST(BesselSwitches, HugeOrders) {
+  zarvo::test::check_reference("bessel_switches_huge_j", [](span<const double> a) { return zarvo_cyl_bessel_j(a[0], a[1]); },
+      [](span<const double> a) { return huge_base + huge_per_unit * exponent_or_phase(a[0], a[1]); });
+  zarvo::test::check_reference("bessel_switches_huge_y", [](span<const double> a) { return zarvo_cyl_neumann(a[0], a[1]); },
+      [](span<const double> a) { return huge_base + huge_per_unit * exponent_or_phase(a[0], a[1]); });
 }
 
 }  // namespace

@@ -36,11 +36,13 @@ constexpr double y1_bound = 20;
 constexpr double far_bound = 4;
 
 // The bound of a fixed-order function whose rational intervals are bounded by `rational`: the phase
-// rounding between 8 and 2^20 grows like x.
+// rounding between 8 and 2^20 grows like x. The region's end is the measured one, not the code's switch,
+// so that a switch moved up fails on the rows above 2^20.
+constexpr double phase_rounding_end = 0x1p20;
 double fixed_bound(span<const double> a, double rational) {
   const double x = std::fabs(a[0]);
   if (x <= 8) return rational;
-  if (x <= zm::detail::fixed_order_phase_split) return 6 + x;
+  if (x <= phase_rounding_end) return 6 + x;
   return far_bound;
 }
 

@@ -4,12 +4,14 @@ Each point sits just below or just above a threshold where the evaluation change
 farther, where the method of the other side is already measurably worse), so that a switch moved by a
 factor of two or so takes some row to the method that does not hold there. Values and error scales as in
 bessel.py (J, Y: ulps of the local envelope next to zeros and of the terms of a cancelling reflection)
-and bessel_ik.py (I, K: relative).
+and bessel_ik.py (I, K: relative); orders above 1e7 from the uniform expansion of bessel_huge_order.py,
+across its transition zone |x - w| <= 20 w^(1/3) and the switches inside Debye's expansions.
 """
 
 import math
 
 import bessel
+import bessel_huge_order
 import bessel_ik
 from common import Dataset
 
@@ -55,6 +57,10 @@ def j_points():
     pts += [(10.5, x) for x in around(33 * 10.5**2)]
     pts += [(200.5, x) for x in around(1e6, (0.01, 0.1, 0.3))] + [(200.5, x) for x in around(33 * 200.5**2, (0.01,))]
     pts += [(3000.5, x) for x in around(1000 * 3000.5, (0.01, 0.1, 0.5))]
+    # Steed's first fraction where 2(v + 1)/x overflows is its first term x/(2(v + 1)): the backward
+    # recurrence of an integral order (which then overflows: J underflows), the Wronskian of an order
+    # next to 0 (Y_{v+1} still finite).
+    pts += [(2.0, 1e-308), (7.0, 1e-300), (-1e-5, 5e-309), (-1e-3, 8e-309)]
     # Negative orders need J and Y: the larger of the two thresholds.
     pts += [(-10.3, x) for x in (300.0, 310.0, 1010.0, 3400.0, 3700.0, 7000.0)]
     return pts
@@ -95,11 +101,29 @@ def ik_points():
     # I_1/2 from sinh below 709, from e^(x/2) twice above.
     pts += [(0.5, x) for x in (20.0, 350.0, 700.0, 708.9, 709.1, 709.7)]
     # Integral K from K0 and K1 (orders 0 and 1 directly, the recurrence from 2 on).
-    pts += [(v, x) for v in (1.0, 2.0, 3.0) for x in (0.5, 1.0, 1.5, 8.0)]
+    pts += [(v, x) for v in (1.0, 2.0, 3.0) for x in (0.5, 1.0, 1.5, 8.0, 705.0, 706.0, 720.0)]
     # Orders above 100 (or x above 1000) first test whether the result is far out of range.
     for v in (60.5, 101.5, 150.0, 250.0, 400.5):
         pts += [(v, x) for x in (0.1, 1.0, 10.0, 0.5 * v)]
     pts += [(v, x) for v in (1.5, 3.0, 30.5) for x in (900.0, 1001.0, 1100.0)]
+    return pts
+
+
+def huge_points():
+    pts = []
+    for w in (15000000.25, 300000000.0, 2147483648.5):
+        c = w ** (1.0 / 3)
+        # The uniform Airy-type expansion within 20 w^(1/3) of x = w, Debye's expansions beyond.
+        for C in (4, 6, 8, 10.5, 13, 16, 19.5, 20.5, 25, 32, 40, 50, 80):
+            pts += [(w, w - C * c), (w, w + C * c)]
+        # x < w: a - tanh a by its series below a = 0.1 (x = w sech a).
+        for a in (0.05, 0.09, 0.11, 0.2):
+            pts.append((w, w / math.cosh(a)))
+        # x > w: tau - atan tau by its series below tau = 0.35, the phase from x itself beyond tau = 1,
+        # s from x - w below x = w/0.7 (tau = s/w, x = w sqrt(1 + tau^2)).
+        for tau in (0.17, 0.34, 0.36, 0.7, 0.9, 0.99, 1.005, 1.01, 1.03, 1.1):
+            pts.append((w, w * math.sqrt(1 + tau * tau)))
+        pts += [(w, w / 0.71), (w, w / 0.69)]
     return pts
 
 
@@ -119,3 +143,13 @@ def datasets():
         dk.add((v, x), bessel_ik.k_value(v, x))
     yield di
     yield dk
+    dj = Dataset("bessel_switches_huge_j", ["v:d", "x:d"], __doc__ + "\nJ_v(x) of orders above 1e7 (values and "
+                 "scales as in bessel_huge_order.py).")
+    dy = Dataset("bessel_switches_huge_y", ["v:d", "x:d"], __doc__ + "\nY_v(x) of orders above 1e7 (values and "
+                 "scales as in bessel_huge_order.py).")
+    for v, x in huge_points():
+        j, y, sj, sy = bessel_huge_order._cyl(v, x)
+        bessel_huge_order._add(dj, (v, x), j, sj)
+        bessel_huge_order._add(dy, (v, x), y, sy)
+    yield dj
+    yield dy
