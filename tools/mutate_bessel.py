@@ -114,7 +114,7 @@ def mutants_of(path):
 def all_mutants(only):
     out = []
     for path in sorted((ROOT / "src" / "bessel").glob("*.hpp")):
-        if path.name in SKIP_FILES or (only and path.name != only):
+        if path.name in SKIP_FILES or (only and path.name not in only.split(",")):
             continue
         for no, what, new_line in mutants_of(path):
             out.append((path.name, no, what, new_line))
@@ -206,7 +206,7 @@ def worker(args):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--workers", type=int, default=2)
-    ap.add_argument("--only", help="one header of src/bessel")
+    ap.add_argument("--only", help="headers of src/bessel, comma-separated")
     ap.add_argument("--line", type=int, help="only the mutants of this line (with --only)")
     ap.add_argument("--survivors", help="only the mutants that survived in this mutants.tsv")
     ap.add_argument("--resume", help="the printed log of an earlier run: its killed mutants are taken as they are")

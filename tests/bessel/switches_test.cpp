@@ -34,6 +34,17 @@ TEST(BesselSwitches, Y) {
       [](span<const double> a) { return y_base + phase_allowance(a[1]); });
 }
 
+// Integral Y from x = 304 on, by the large-argument forms at orders 0 and 1 (with the forward recurrence)
+// or at the order itself: their phase takes cos x and sin x of the exact x, so the rounding of x - pi/4
+// that the rationals of Y0 and Y1 carry below (up to x/2 ulps of the envelope) does not enter.
+// Measured at most 11.6 ulps (Y_3(342.33)).
+constexpr double y_exact_phase_bound = 16;
+
+TEST(BesselSwitches, YWithExactPhase) {
+  zarvo::test::check_reference("bessel_switches_y_exact_phase",
+                               [](span<const double> a) { return zarvo_cyl_neumann(a[0], a[1]); }, y_exact_phase_bound);
+}
+
 TEST(BesselSwitches, I) {
   zarvo::test::check_reference("bessel_switches_i", [](span<const double> a) { return zarvo_cyl_bessel_i(a[0], a[1]); }, i_bound);
 }

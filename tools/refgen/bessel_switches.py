@@ -90,6 +90,16 @@ def y_points():
     return pts
 
 
+def y_exact_phase_points():
+    """Integral Y beyond x = 304 (and 5|n|): the large-argument forms, whose phase is exact in x."""
+    pts = []
+    for n in (0.0, 1.0, 2.0, 3.0, 7.0):
+        for k in range(24):
+            pts.append((n, 304.5 + 12.61 * k))
+        pts += [(n, x) for x in (700.25, 1000.5, 1500.75, 2100.125)]
+    return pts
+
+
 def ik_points():
     pts = []
     # Temme's series for x <= 2, Steed's fraction beyond; negative orders reflect.
@@ -134,6 +144,11 @@ def datasets():
     yield ds
     ds = Dataset("bessel_switches_y", ["v:d", "x:d"], __doc__ + "\nY_v(x).")
     for v, x in y_points():
+        bessel.add_cyl(ds, v, x, "y")
+    yield ds
+    ds = Dataset("bessel_switches_y_exact_phase", ["v:d", "x:d"], __doc__ + "\nY_n(x) of integral order beyond "
+                 "x = 304: no rounding of x enters the phase there.")
+    for v, x in y_exact_phase_points():
         bessel.add_cyl(ds, v, x, "y")
     yield ds
     di = Dataset("bessel_switches_i", ["v:d", "x:d"], __doc__ + "\nI_v(x).")
