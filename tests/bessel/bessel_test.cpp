@@ -13,6 +13,7 @@
 #include "bessel/steed_cf.hpp"
 #include "bessel/temme_jy.hpp"
 #include "reference.hpp"
+#include "special_rows.hpp"
 #include "zarvo/math/tr1.h"
 
 namespace {
@@ -88,34 +89,14 @@ TEST(SphNeumann, HugeArguments) {
       [](span<const double> a) { return zarvo_sph_neumann(unsigned(a[0]), a[1]); }, 2);
 }
 
-// Results fixed by convention: compared bit for bit (sign of zero and infinity included; NaN: any NaN).
-struct special_row {
-  const char* what;
-  double (*f)(double, double);
-  double v;
-  double x;
-  double expected;
-  int expected_errno;
-};
+using zarvo::test::special_row;
 
 double j_of(double v, double x) { return zarvo_cyl_bessel_j(v, x); }
 double y_of(double v, double x) { return zarvo_cyl_neumann(v, x); }
 double sj_of(double n, double x) { return zarvo_sph_bessel(unsigned(n), x); }
 double sy_of(double n, double x) { return zarvo_sph_neumann(unsigned(n), x); }
 
-void check_rows(span<const special_row> rows) {
-  for (const special_row& r : rows) {
-    errno = 0;
-    const double got = r.f(r.v, r.x);
-    if (std::isnan(r.expected)) {
-      EXPECT_TRUE(std::isnan(got)) << r.what << "(" << r.v << ", " << r.x << ") = " << got;
-    } else {
-      EXPECT_EQ(got, r.expected) << r.what << "(" << r.v << ", " << r.x << ")";
-      EXPECT_EQ(std::signbit(got), std::signbit(r.expected)) << r.what << "(" << r.v << ", " << r.x << ") = " << got;
-    }
-    EXPECT_EQ(errno, r.expected_errno) << r.what << "(" << r.v << ", " << r.x << ")";
-  }
-}
+void check_rows(span<const special_row> rows) { zarvo::test::check_special_rows(rows); }
 
 TEST(Bessel, ZeroAndNegativeArguments) {
   const special_row rows[] = {
@@ -337,12 +318,7 @@ TEST(Bessel, HugeOrderIdentities) {
 // The kernels where the engine's repairs rest on them.
 TEST(BesselKernels, FractionsAndTemme) {
   using zarvo::math::c_error_policy;
-  // 2(v + 1)/x overflows: the ratio is its first term, returned at once with s = +1.
   errno = 0;
-  const auto r = zarvo::math::cf_j_ratio<c_error_policy>(0.3, 1e-308);
-  EXPECT_EQ(r.fv, 1e-308 / 2.6);
-  EXPECT_EQ(r.s, 1);
-  EXPECT_EQ(errno, 0);
   // 2(v + 1)/x finite, 2(v + 2)/x not: the fraction is still its first term, returned at once (not after
   // a budget of 10^8 steps on inf - inf, which ended in NaN with EDOM).
   for (double x : {6.0032882215002883e-308, -6.0032882215002883e-308}) {

@@ -175,15 +175,6 @@ TEST(FixedOrder, SpecialArguments) {
   }
 }
 
-TEST(LargeX, Thresholds) {
-  // 33 max(3, v^2): 99 up to |v| = sqrt(3), 33 v^2 above.
-  EXPECT_EQ(zm::large_x_j_threshold(0.0), 99.0);
-  EXPECT_EQ(zm::large_x_j_threshold(-1.7), 99.0);
-  EXPECT_EQ(zm::large_x_j_threshold(2.0), 132.0);
-  EXPECT_EQ(zm::large_x_j_threshold(-10.0), 3300.0);
-  EXPECT_EQ(zm::large_x_y_threshold, 304.0);
-}
-
 TEST(LargeX, SpecialArguments) {
   for (double v : {0.0, 0.5, 7.25, -3.0}) {
     errno = 0;

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "special_rows.hpp"
 #include "zarvo/exception.hpp"
 #include "zarvo/math/tr1.h"
 
@@ -26,19 +27,10 @@ std::string message(const char* routine, const char* shown) {
          " can not be represented in the target integer type.";
 }
 
-// Makes the call under a handler for E alone; returns the message of what was caught there (through
-// std::exception for the bases that have no what()), or a note of what happened.
-template <class E>
-std::string caught_as(const call& c) {
-  try {
-    const double value = c.f(c.nu, c.x);
-    return "no exception, returned " + std::to_string(value);
-  } catch (const E& e) {
-    if (const auto* s = dynamic_cast<const std::exception*>(&e)) return s->what();
-    return "caught, but not a std::exception";
-  } catch (...) {
-    return "caught only by catch (...)";
-  }
+using zarvo::test::caught_as;
+
+auto call_of(const call& c) {
+  return [&c] { return c.f(c.nu, c.x); };
 }
 
 TEST(BesselIkBoundary, RoundingErrorsAreCaughtByEachClass) {
@@ -57,11 +49,11 @@ TEST(BesselIkBoundary, RoundingErrorsAreCaughtByEachClass) {
   for (const call& c : calls) {
     SCOPED_TRACE(std::string(c.f == zarvo_cyl_bessel_k ? "cyl_bessel_k(" : "cyl_bessel_i(") + std::to_string(c.nu) +
                  ", " + std::to_string(c.x) + ")");
-    EXPECT_EQ(caught_as<zarvo::math::rounding_error>(c), c.expected);
-    EXPECT_EQ(caught_as<std::runtime_error>(c), c.expected);
-    EXPECT_EQ(caught_as<std::exception>(c), c.expected);
-    EXPECT_EQ(caught_as<zarvo::exception>(c), c.expected);
-    EXPECT_EQ(caught_as<zarvo::exception_detail::clone_base>(c), c.expected);
+    EXPECT_EQ(caught_as<zarvo::math::rounding_error>(call_of(c)), c.expected);
+    EXPECT_EQ(caught_as<std::runtime_error>(call_of(c)), c.expected);
+    EXPECT_EQ(caught_as<std::exception>(call_of(c)), c.expected);
+    EXPECT_EQ(caught_as<zarvo::exception>(call_of(c)), c.expected);
+    EXPECT_EQ(caught_as<zarvo::exception_detail::clone_base>(call_of(c)), c.expected);
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "bessel/ik_general.hpp"
 #include "reference.hpp"
+#include "special_rows.hpp"
 #include "zarvo/exception.hpp"
 #include "zarvo/math/tr1.h"
 
@@ -180,54 +181,35 @@ TEST(IkGeneral, RequestsAndReflection) {
   EXPECT_NEAR(I, Ip + 2 / M_PI * std::sin(0.3 * M_PI) * Kp, 4e-16 * I);
 }
 
-struct special_row {
-  bool is_i;
-  double nu, x;
-  double expected;  // compared bit for bit, the sign of zero and infinity included; NaN: any NaN
-  int expected_errno;
-};
-
-void check_rows(std::initializer_list<special_row> rows) {
-  for (const special_row& r : rows) {
-    errno = 0;
-    const double got = r.is_i ? zarvo_cyl_bessel_i(r.nu, r.x) : zarvo_cyl_bessel_k(r.nu, r.x);
-    const std::string call = std::string(r.is_i ? "cyl_bessel_i(" : "cyl_bessel_k(") + std::to_string(r.nu) + ", " +
-                             std::to_string(r.x) + ")";
-    if (std::isnan(r.expected)) {
-      EXPECT_TRUE(std::isnan(got)) << call << " = " << got;
-    } else {
-      EXPECT_EQ(got, r.expected) << call;
-      EXPECT_EQ(std::signbit(got), std::signbit(r.expected)) << call << " = " << got;
-    }
-    EXPECT_EQ(errno, r.expected_errno) << call;
-  }
-}
+double i_call(double v, double x) { return zarvo_cyl_bessel_i(v, x); }
+double k_call(double v, double x) { return zarvo_cyl_bessel_k(v, x); }
+void check_rows(std::initializer_list<zarvo::test::special_row> rows) { zarvo::test::check_special_rows(rows); }
 
 // The error table and the conventions at x = 0, x < 0, x = +inf.
 TEST(CylBesselIk, ErrorTableAndSpecialArguments) {
   check_rows({
-      {true, 0.5, -1.0, nan, EDOM},     // x < 0, order not an integer
-      {false, 2.0, -1.0, nan, EDOM},    // x < 0, integral order
-      {false, 2.5, -1.0, nan, EDOM},    // x < 0, other order
-      {false, 1.0, 0.0, inf, ERANGE},   // x = 0, integral order: overflow
-      {false, 0.0, 0.0, inf, ERANGE},
-      {false, -3.0, -0.0, inf, ERANGE},
-      {false, 0.5, 0.0, nan, EDOM},     // x = 0, order not an integer: domain error
-      {true, 0.0, 0.0, 1.0, 0},         // I_0(0) = 1, I_v(0) = 0 for v > 0 and integral v < 0
-      {true, 2.5, 0.0, 0.0, 0},
-      {true, -2.0, 0.0, 0.0, 0},
-      {true, -0.5, 0.0, inf, ERANGE},   // I_v ~ (x/2)^v / Gamma(1 + v): a pole for non-integral v < 0
-      {true, -1.5, 0.0, -inf, ERANGE},  // of the sign of 1/Gamma(1 + v)
-      {true, -2.5, 0.0, inf, ERANGE},
-      {true, 0.0, inf, inf, ERANGE},    // I_v(+inf) = +inf, K_v(+inf) = 0
-      {true, 0.5, inf, inf, ERANGE},
-      {true, 2.5, inf, inf, ERANGE},
-      {true, -2.5, inf, inf, ERANGE},
-      {true, 3.0, -inf, -inf, ERANGE},
-      {false, 0.0, inf, 0.0, 0},
-      {false, 5.0, inf, 0.0, 0},
-      {false, 5.5, inf, 0.0, 0},
-      {true, 0.5, 1.7976931348623157e308, inf, ERANGE},  // e^(x/2) overflows: no inf/inf
+      {"I", i_call, 0.5, -1.0, nan, EDOM},     // x < 0, order not an integer
+      {"K", k_call, 2.0, -1.0, nan, EDOM},    // x < 0, integral order
+      {"K", k_call, 2.5, -1.0, nan, EDOM},    // x < 0, other order
+      {"K", k_call, 1.0, 0.0, inf, ERANGE},   // x = 0, integral order: overflow
+      {"K", k_call, 0.0, 0.0, inf, ERANGE},
+      {"K", k_call, -3.0, -0.0, inf, ERANGE},
+      {"K", k_call, 0.5, 0.0, nan, EDOM},     // x = 0, order not an integer: domain error
+      {"I", i_call, 0.0, 0.0, 1.0, 0},         // I_0(0) = 1, I_v(0) = 0 for v > 0 and integral v < 0
+      {"I", i_call, 2.5, 0.0, 0.0, 0},
+      {"I", i_call, -2.0, 0.0, 0.0, 0},
+      {"I", i_call, -0.5, 0.0, inf, ERANGE},   // I_v ~ (x/2)^v / Gamma(1 + v): a pole for non-integral v < 0
+      {"I", i_call, -1.5, 0.0, -inf, ERANGE},  // of the sign of 1/Gamma(1 + v)
+      {"I", i_call, -2.5, 0.0, inf, ERANGE},
+      {"I", i_call, 0.0, inf, inf, ERANGE},    // I_v(+inf) = +inf, K_v(+inf) = 0
+      {"I", i_call, 0.5, inf, inf, ERANGE},
+      {"I", i_call, 2.5, inf, inf, ERANGE},
+      {"I", i_call, -2.5, inf, inf, ERANGE},
+      {"I", i_call, 3.0, -inf, -inf, ERANGE},
+      {"K", k_call, 0.0, inf, 0.0, 0},
+      {"K", k_call, 5.0, inf, 0.0, 0},
+      {"K", k_call, 5.5, inf, 0.0, 0},
+      {"I", i_call, 0.5, 1.7976931348623157e308, inf, ERANGE},  // e^(x/2) overflows: no inf/inf
   });
   // Symmetries that are exact.
   for (double x : {0.25, 1.0, 3.5, 17.0}) {
@@ -245,19 +227,19 @@ TEST(CylBesselIk, ErrorTableAndSpecialArguments) {
 // rounding error of Temme's method for a NaN order.
 TEST(CylBesselIk, NaNArguments) {
   check_rows({
-      {true, 0.3, nan, nan, 0},
-      {true, 0.0, nan, nan, 0},
-      {true, 1e9 + 0.5, nan, nan, 0},
-      {true, -1e12 - 0.5, nan, nan, 0},
-      {false, 0.3, nan, nan, 0},
-      {false, 3.0, nan, nan, 0},
-      {false, 2000000000.0, nan, nan, 0},
-      {true, nan, 3.0, nan, 0},
-      {false, nan, 3.0, nan, 0},
-      {true, nan, 0.0, nan, 0},
-      {true, nan, -3.0, nan, 0},  // no domain error for the sign of x when the order is NaN
-      {false, nan, -3.0, nan, 0},
-      {false, nan, 0.0, nan, 0},
+      {"I", i_call, 0.3, nan, nan, 0},
+      {"I", i_call, 0.0, nan, nan, 0},
+      {"I", i_call, 1e9 + 0.5, nan, nan, 0},
+      {"I", i_call, -1e12 - 0.5, nan, nan, 0},
+      {"K", k_call, 0.3, nan, nan, 0},
+      {"K", k_call, 3.0, nan, nan, 0},
+      {"K", k_call, 2000000000.0, nan, nan, 0},
+      {"I", i_call, nan, 3.0, nan, 0},
+      {"K", k_call, nan, 3.0, nan, 0},
+      {"I", i_call, nan, 0.0, nan, 0},
+      {"I", i_call, nan, -3.0, nan, 0},  // no domain error for the sign of x when the order is NaN
+      {"K", k_call, nan, -3.0, nan, 0},
+      {"K", k_call, nan, 0.0, nan, 0},
   });
   for (const auto f : {zarvo_cyl_bessel_i, zarvo_cyl_bessel_k}) {
     try {
@@ -276,20 +258,20 @@ TEST(CylBesselIk, NaNArguments) {
 // dominated by sin(pi v) K_|v|).
 TEST(CylBesselIk, OrdersBeyondIntRange) {
   check_rows({
-      {true, 2500000000.5, 3.0, 0.0, ERANGE},
-      {false, 2500000000.5, 3.0, inf, ERANGE},
-      {true, 2500000000.5, 1.0, 0.0, ERANGE},   // Temme's region, u = nu - 2^31 still within the int range
-      {false, 2500000000.5, 1.0, inf, ERANGE},
-      {false, -2500000000.5, 1.0, inf, ERANGE},
-      {true, 3000000000.0, 1.0, 0.0, ERANGE},   // an integral order (I only), u = 852516352
-      {true, 2147483647.5, 1.0, 0.0, ERANGE},   // the first order the split cannot hold
-      {true, -2500000000.5, 3.0, inf, ERANGE},  // sin(pi v) = 1
-      {true, -2500000001.5, 3.0, -inf, ERANGE},
-      {true, 1e15 + 0.5, 1e9, 0.0, ERANGE},
-      {false, 1e15 + 0.5, 1e9, inf, ERANGE},
-      {false, 3e9 + 0.5, 1e300, 0.0, ERANGE},   // x far above the order: K underflows, I overflows
-      {true, 3e9 + 0.5, 1e300, inf, ERANGE},
-      {true, inf, 3.0, 0.0, ERANGE},            // I_v(x) -> 0 as v -> +inf
+      {"I", i_call, 2500000000.5, 3.0, 0.0, ERANGE},
+      {"K", k_call, 2500000000.5, 3.0, inf, ERANGE},
+      {"I", i_call, 2500000000.5, 1.0, 0.0, ERANGE},   // Temme's region, u = nu - 2^31 still within the int range
+      {"K", k_call, 2500000000.5, 1.0, inf, ERANGE},
+      {"K", k_call, -2500000000.5, 1.0, inf, ERANGE},
+      {"I", i_call, 3000000000.0, 1.0, 0.0, ERANGE},   // an integral order (I only), u = 852516352
+      {"I", i_call, 2147483647.5, 1.0, 0.0, ERANGE},   // the first order the split cannot hold
+      {"I", i_call, -2500000000.5, 3.0, inf, ERANGE},  // sin(pi v) = 1
+      {"I", i_call, -2500000001.5, 3.0, -inf, ERANGE},
+      {"I", i_call, 1e15 + 0.5, 1e9, 0.0, ERANGE},
+      {"K", k_call, 1e15 + 0.5, 1e9, inf, ERANGE},
+      {"K", k_call, 3e9 + 0.5, 1e300, 0.0, ERANGE},   // x far above the order: K underflows, I overflows
+      {"I", i_call, 3e9 + 0.5, 1e300, inf, ERANGE},
+      {"I", i_call, inf, 3.0, 0.0, ERANGE},            // I_v(x) -> 0 as v -> +inf
   });
   // The parity of an integral order beyond 2^31 at x < 0, where the value is representable.
   const double v = 2147483649.0;

@@ -138,6 +138,10 @@ accuracy_summary check_reference_rows(const reference_set& set, reference_functi
   long double worst_ratio = -1;
   double worst_bound = bound_ulps;
   std::ostringstream failures;
+  // ZARVO_ROW_ERRORS=file appends every row's error ("dataset<TAB>line<TAB>ulps"), so that two builds can be
+  // compared point by point (tools/mutate_bessel.py uses it).
+  std::FILE* row_log = nullptr;
+  if (const char* path = std::getenv("ZARVO_ROW_ERRORS")) row_log = std::fopen(path, "a");
   for (const reference_row& row : set.rows) {
     errno = 0;
     const double computed = f(row.args);
@@ -145,6 +149,7 @@ accuracy_summary check_reference_rows(const reference_set& set, reference_functi
     const long double err = ulp_error(computed, row.value, row.scale);
     const double bound = bound_at ? bound_at(row.args) : bound_ulps;
     ++summary.rows;
+    if (row_log) std::fprintf(row_log, "%s\t%d\t%.6Lg\n", set.name.c_str(), row.line, err);
     const long double ratio = err / bound;
     if (!(ratio <= worst_ratio)) {
       worst_ratio = ratio;
@@ -165,6 +170,7 @@ accuracy_summary check_reference_rows(const reference_set& set, reference_functi
       failures << "  [line " << row.line << "]\n";
     }
   }
+  if (row_log) std::fclose(row_log);
   std::printf("[ accuracy ] %s: worst %.3Lg ulp at %s over %zu points (bound %s%g)\n", set.name.c_str(),
               summary.worst, summary.worst_call.c_str(), summary.rows, bound_at ? "there " : "", worst_bound);
   if (summary.failures)

@@ -1,0 +1,80 @@
+// J, Y, I and K on both sides of every switch between two methods (tests/data/bessel_switches_*.tsv): a
+// threshold moved far enough to hand a row to the method of the other side fails here.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "reference.hpp"
+#include "zarvo/math/tr1.h"
+
+namespace {
+
+using std::span;
+
+// Bounds (ulp; J and Y in ulps of the envelope next to zeros), a little above the worst error measured
+// over each set with the methods in their places. Beyond x = 8 the phase of J and Y is rounded relative
+// to x (x - pi/4, Hankel's x - (v/2 + 1/4) pi, the large-argument forms, Steed's ~x steps): up to half
+// an ulp of the envelope per unit of x, allowed as in bessel_test. Measured beyond that allowance: J 73
+// (Hankel at (6.4, 990)), Y 99 (the recurrence from the large-argument forms at (100, 304.1)), I 9.4
+// (the K e^x scaling at (5, 705.4)), K 16 (Temme's series at (0.3, 1.99)).
+double phase_allowance(double x) { return x > 8 ? 0.5 * std::min(x, 4e6) : 0; }
+constexpr double j_base = 80;
+constexpr double y_base = 110;
+constexpr double i_bound = 12;
+constexpr double k_bound = 20;
+
+TEST(BesselSwitches, J) {
+  zarvo::test::check_reference("bessel_switches_j", [](span<const double> a) { return zarvo_cyl_bessel_j(a[0], a[1]); },
+      [](span<const double> a) { return j_base + phase_allowance(a[1]); });
+}
+
+TEST(BesselSwitches, Y) {
+  zarvo::test::check_reference("bessel_switches_y", [](span<const double> a) { return zarvo_cyl_neumann(a[0], a[1]); },
+      [](span<const double> a) { return y_base + phase_allowance(a[1]); });
+}
+
+// Integral Y from x = 304 on, by the large-argument forms at orders 0 and 1 (with the forward recurrence)
+// or at the order itself: their phase takes cos x and sin x of the exact x, so the rounding of x - pi/4
+// that the rationals of Y0 and Y1 carry below (up to x/2 ulps of the envelope) does not enter.
+// Measured at most 11.6 ulps (Y_3(342.33)).
+constexpr double y_exact_phase_bound = 16;
+
+TEST(BesselSwitches, YWithExactPhase) {
+  zarvo::test::check_reference("bessel_switches_y_exact_phase",
+                               [](span<const double> a) { return zarvo_cyl_neumann(a[0], a[1]); }, y_exact_phase_bound);
+}
+
+TEST(BesselSwitches, I) {
+  zarvo::test::check_reference("bessel_switches_i", [](span<const double> a) { return zarvo_cyl_bessel_i(a[0], a[1]); }, i_bound);
+}
+
+TEST(BesselSwitches, K) {
+  zarvo::test::check_reference("bessel_switches_k", [](span<const double> a) { return zarvo_cyl_bessel_k(a[0], a[1]); }, k_bound);
+}
+
+// Orders above 1e7 on both sides of the transition zone about x = |v| and of the switches inside Debye's
+// expansions. Both methods round an exponent (x < |v|: w (a - tanh a), x = w sech a) or a phase (x > |v|:
+// w (tan b - b), x = w sec b) of size E, which the function's own conditioning amplifies: the bound is a
+// base plus a multiple of E. Measured: at most 220 ulps with E below 30 (the transition zone), 3.3e3 at
+// E = 674; per unit of E at most 11 (Y at (3e8, 3.0846e8)).
+double exponent_or_phase(double v, double x) {
+  const double w = std::fabs(v);
+  if (x < w) {
+    const double a = std::acosh(w / x);
+    return w * (a < 1e-3 ? a * a * a / 3 : a - std::tanh(a));
+  }
+  const double t = std::sqrt((x / w - 1) * (x / w + 1));
+  return std::min(t > 1e-3 ? w * (t - std::atan(t)) : w * t * t * t / 3, w);
+}
+constexpr double huge_base = 300;
+constexpr double huge_per_unit = 14;
+
+TEST(BesselSwitches, HugeOrders) {
+  zarvo::test::check_reference("bessel_switches_huge_j", [](span<const double> a) { return zarvo_cyl_bessel_j(a[0], a[1]); },
+      [](span<const double> a) { return huge_base + huge_per_unit * exponent_or_phase(a[0], a[1]); });
+  zarvo::test::check_reference("bessel_switches_huge_y", [](span<const double> a) { return zarvo_cyl_neumann(a[0], a[1]); },
+      [](span<const double> a) { return huge_base + huge_per_unit * exponent_or_phase(a[0], a[1]); });
+}
+
+}  // namespace
