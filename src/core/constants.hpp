@@ -38,6 +38,10 @@ inline constexpr double cbrt_two = 1.2599210498948732;
 // Ai(0) = 1 / (3^(2/3) Gamma(2/3)).
 inline constexpr double airy_ai_zero = 0.3550280538878172;
 
+// The binary64 layout: a 52-bit fraction field below an exponent field biased by 1023.
+inline constexpr int binary64_fraction_bits = 52;
+inline constexpr int binary64_exponent_bias = 1023;
+
 // The threshold the routines test exponents against: exp(x) overflows above about 709.78, so exp of
 // anything up to 709 is finite.
 inline constexpr double exp_limit = 709;

@@ -86,11 +86,13 @@ inline bool tiny_complement(T kc2, T Nm1) {
 // normal number however small Nm1 is (the duplication's beta then stays between 2^-230 and 2^900).
 template <class Policy, class T>
 T complement_times_complete(T v, T kc2, T N, T Nm1, T& K) {
+  constexpr T scale = 0x1p300;       // the factor of every argument of RJ
+  constexpr T root_scale = 0x1p150;  // scale^(1/2): RJ of the scaled arguments is RJ / scale^(3/2)
   K = ellint_rf<Policy>(T(0), kc2, T(1));
-  const T y = kc2 * T(0x1p300);
+  const T y = kc2 * scale;
   const T Nm1s = y / (1 - v);
-  const T rj = ellint_rj<Policy>(T(0), y, T(0x1p300), Nm1s);
-  return Nm1 * K + N * ((Nm1s * rj) * T(0x1p150)) / 3;
+  const T rj = ellint_rj<Policy>(T(0), y, scale, Nm1s);
+  return Nm1 * K + N * ((Nm1s * rj) * root_scale) / 3;
 }
 
 // F(phi, k) as ellint_1 forms it, from the pieces Pi(v, phi, k) computed on its way (the same reduction,

@@ -114,11 +114,12 @@ T expint_above_40(T x) {
   // From 41 on e^x is split as e^(x - 40) * e^40, so that R * e^x / x is tested against the range
   // before the last factor is applied.
   static constexpr eval_type split_start = 41.0;
+  static constexpr eval_type split = 40;
   static constexpr eval_type exponent_limit = constants::exp_limit;  // largest x - 40 for which e^(x - 40) is formed
   static constexpr eval_type e40 = 2.3538526683702e+17;
   if (x < split_start) return x + (std::exp(x) / x) * R;
-  if (x - 40 > exponent_limit) return Policy::template overflow_error<T>(function, nullptr);
-  T scaled = R * (std::exp(x - 40) / x);
+  if (x - split > exponent_limit) return Policy::template overflow_error<T>(function, nullptr);
+  T scaled = R * (std::exp(x - split) / x);
   if (scaled > std::numeric_limits<T>::max() / e40) return Policy::template overflow_error<T>(function, nullptr);
   return x + scaled * e40;
 }
