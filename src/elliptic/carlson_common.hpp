@@ -20,6 +20,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "core/constants.hpp"
 #include "core/evaluation.hpp"
 #include "policies/policies.hpp"
 
@@ -45,7 +46,7 @@ inline constexpr double three_fourteenths = 0.21428571428571427;
 // correctly rounded, about 0.0031 and 0.0020); other types compute them.
 template <class T>
 inline T carlson_tolerance_rf_rc() {
-  if constexpr (std::numeric_limits<T>::is_iec559 && std::numeric_limits<T>::digits == 53)
+  if constexpr (constants::is_binary64<T>)
     return T(0x1.965fea53d6e3fp-9);
   else
     return std::pow(4 * std::numeric_limits<T>::epsilon(), T(one_sixth));
@@ -53,7 +54,7 @@ inline T carlson_tolerance_rf_rc() {
 
 template <class T>
 inline T carlson_tolerance_rd_rj() {
-  if constexpr (std::numeric_limits<T>::is_iec559 && std::numeric_limits<T>::digits == 53)
+  if constexpr (constants::is_binary64<T>)
     return T(0x1.0c92ce07230efp-9);
   else
     return std::pow(std::numeric_limits<T>::epsilon() / 3, T(one_sixth));
