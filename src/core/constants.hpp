@@ -46,7 +46,8 @@ inline constexpr int binary64_digits = 53;
 inline constexpr int binary64_fraction_bits = binary64_digits - 1;
 inline constexpr int binary64_exponent_bias = 1023;
 template <class T>
-inline constexpr bool is_binary64 = std::numeric_limits<T>::is_iec559 && std::numeric_limits<T>::digits == binary64_digits;
+inline constexpr bool is_binary64 =
+    std::numeric_limits<T>::is_iec559 && std::numeric_limits<T>::digits == binary64_digits;
 
 // The threshold the routines test exponents against: exp(x) overflows above about 709.78, so exp of
 // anything up to 709 is finite.

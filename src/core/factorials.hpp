@@ -26,7 +26,8 @@ namespace detail {
 // 2^k for -1022 <= k <= 1023, built from its exponent field: the value ldexp(1, k) returns, without the
 // library call.
 constexpr eval_type power_of_two(int k) {
-  return std::bit_cast<eval_type>(std::uint64_t(constants::binary64_exponent_bias + k) << constants::binary64_fraction_bits);
+  const std::uint64_t field = std::uint64_t(constants::binary64_exponent_bias + k);
+  return std::bit_cast<eval_type>(field << constants::binary64_fraction_bits);
 }
 
 // ceil(t) for 0 <= t < 2^63, at compile time.

@@ -35,7 +35,8 @@ template <class Policy, class T>
 inline int itrunc(T x) {
   const T r = zarvo::math::trunc<Policy>(x);
   if (std::fabs(r) > T(detail::int_max_magnitude))
-    return Policy::rounding_error(detail::itrunc_literal, detail::not_an_integer_message, x, -std::numeric_limits<int>::max());
+    return Policy::rounding_error(detail::itrunc_literal, detail::not_an_integer_message, x,
+                                  -std::numeric_limits<int>::max());
   return static_cast<int>(r);
 }
 
@@ -57,7 +58,8 @@ template <class Policy, class T>
 inline int round_to_int(T x) {
   const T r = zarvo::math::round_half_away<Policy>(x);
   if (std::fabs(r) > T(detail::int_max_magnitude))
-    return Policy::rounding_error(detail::itrunc_literal, detail::not_an_integer_message, x, std::numeric_limits<int>::min());
+    return Policy::rounding_error(detail::itrunc_literal, detail::not_an_integer_message, x,
+                                  std::numeric_limits<int>::min());
   return static_cast<int>(r);
 }
 

@@ -300,7 +300,8 @@ T negative_characteristic(T v, T phi, T k, T vc, T sphi) {
   // delta = sqrt(1 - k^2 sin^2 phi), formed without cancellation where k^2 sin^2 phi >= 1/2.
   const T delta = std::sqrt(k2 * (sphi * sphi) >= T(0.5) ? one_minus_k2_sin2(k, sphi, std::cos(phi))
                                                           : 1 - k2 * (sphi * sphi));
-  if (tiny_complement(kc2, Nm1)) return negative_characteristic_tiny_complement<Policy>(v, phi, k, kc2, N, Nm1, delta);
+  if (tiny_complement(kc2, Nm1))
+    return negative_characteristic_tiny_complement<Policy>(v, phi, k, kc2, N, Nm1, delta);
   first_kind_pieces<T> fp;
   const T PiN = ellint_3<Policy>(N, phi, k, Nm1, &fp);
   // 2 phi overflows beyond half the largest finite value; the rearranged form takes sin(2 phi) apart.
@@ -389,7 +390,10 @@ T ellint_3(T v, T phi, T k, T vc, detail::first_kind_pieces<T>* f) {
   T closed;
   if (k == 0 && detail::circular_closed_form<Policy>(v, phi, vc, closed)) return closed;
   // The sine of a finite amplitude (not yet formed for v < 0) reports nothing.
-  if (v < 0) return detail::negative_characteristic<Policy>(v, phi, k, vc, sine_needed ? sphi : std::sin(std::fabs(phi)));
+  if (v < 0) {
+    const T s = sine_needed ? sphi : std::sin(std::fabs(phi));
+    return detail::negative_characteristic<Policy>(v, phi, k, vc, s);
+  }
   return detail::third_kind_general<Policy>(function, v, phi, k, vc, f);
 }
 

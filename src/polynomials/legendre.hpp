@@ -164,7 +164,8 @@ inline T power_parts(T b, T y, std::int64_t& exponent) {
   // 2^k <= b: b^y >= 2^(k y), normal when k y >= -1021. k is read from the exponent field (-1023 for a
   // subnormal b, where the test then only passes y = 1/2, whose power is normal).
   if constexpr (constants::is_binary64<T>) {
-    const int k = int(std::bit_cast<std::uint64_t>(b) >> constants::binary64_fraction_bits) - constants::binary64_exponent_bias;
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(b);
+    const int k = int(bits >> constants::binary64_fraction_bits) - constants::binary64_exponent_bias;
     if (T(k) * y >= least_normal_exponent) return y == 1 ? b : std::pow(b, y);
   } else {
     if (T(std::ilogb(b)) * y >= least_normal_exponent) return y == 1 ? b : std::pow(b, y);
