@@ -71,8 +71,8 @@ T legendre_p_recurrence(unsigned l, T x) {
 // kept below 2^993 by exact powers of two (2^960 taken out whenever it passes 2^960). The factors stop
 // early once the exponent passes exponent_cap.
 template <class Policy, class T>
-T double_factorial_parts(std::int64_t m, std::int64_t& exponent,
-                         std::int64_t exponent_cap = std::numeric_limits<std::int64_t>::max()) {
+inline T double_factorial_parts(std::int64_t m, std::int64_t& exponent,
+                                std::int64_t exponent_cap = std::numeric_limits<std::int64_t>::max()) {
   constexpr int scale_exponent = 960;
   constexpr T scale = power_of_two(scale_exponent);
   T r = T(double_factorial<Policy>(unsigned(2 * largest_table_order - 1)));
