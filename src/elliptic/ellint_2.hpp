@@ -31,7 +31,7 @@ namespace detail {
 
 // s E(rphi, k) over the reduced amplitude r, x = cos^2 rphi, t = k^2 sin^2 rphi.
 template <class Policy, class T>
-T reduced_second_kind(T k, const reduced_amplitude<T>& r) {
+inline T reduced_second_kind(T k, const reduced_amplitude<T>& r) {
   const T sinp = r.sinp;
   const T cosp = r.cosp;
   const T t = k * k * (sinp * sinp);
