@@ -3,6 +3,8 @@
 // every one with a high-precision value).
 #pragma once
 
+#include <limits>
+
 namespace zarvo::math::constants {
 
 // Multiples and quotients of pi.
@@ -37,6 +39,15 @@ inline constexpr double cbrt_two = 1.2599210498948732;
 
 // Ai(0) = 1 / (3^(2/3) Gamma(2/3)).
 inline constexpr double airy_ai_zero = 0.3550280538878172;
+
+// The binary64 layout: 53 significand bits, of which the 52 below the leading one are stored as the
+// fraction field, below an exponent field biased by 1023; is_binary64 tells whether T has that layout.
+inline constexpr int binary64_digits = 53;
+inline constexpr int binary64_fraction_bits = binary64_digits - 1;
+inline constexpr int binary64_exponent_bias = 1023;
+template <class T>
+inline constexpr bool is_binary64 =
+    std::numeric_limits<T>::is_iec559 && std::numeric_limits<T>::digits == binary64_digits;
 
 // The threshold the routines test exponents against: exp(x) overflows above about 709.78, so exp of
 // anything up to 709 is finite.

@@ -26,7 +26,8 @@ namespace detail {
 // 2^k for -1022 <= k <= 1023, built from its exponent field: the value ldexp(1, k) returns, without the
 // library call.
 constexpr eval_type power_of_two(int k) {
-  return std::bit_cast<eval_type>(std::uint64_t(1023 + k) << 52);
+  const std::uint64_t field = std::uint64_t(constants::binary64_exponent_bias + k);
+  return std::bit_cast<eval_type>(field << constants::binary64_fraction_bits);
 }
 
 // ceil(t) for 0 <= t < 2^63, at compile time.
@@ -63,11 +64,13 @@ eval_type double_factorial_beyond_table(unsigned n) {
   using T = eval_type;
   constexpr T max_value = std::numeric_limits<T>::max();
   constexpr const char* function = "zarvo::math::tgamma<%1%>(%1%)";
+  // The power of two below is capped: every exponent beyond 1100 or so gives the same outcome.
+  constexpr unsigned exponent_cap = 4096;
   if (n & 1u) {
     const unsigned k = n / 2;  // (n - 1) / 2
     // n!! = 2^((n+1)/2) Gamma(n/2 + 1) / sqrt(pi); (n + 1) / 2 is written k + 1 so that it cannot wrap.
     const T t = zarvo::math::tgamma<Policy>(T(n) * T(0.5) + 1) / std::sqrt(T(constants::pi));
-    const int e = k < 4096 ? int(k + 1) : 4097;  // every exponent beyond 1100 or so gives the same outcome
+    const int e = k < exponent_cap ? int(k + 1) : int(exponent_cap + 1);
     if (std::ldexp(max_value, -e) > t) return std::ceil(std::ldexp(T(1), e) * t - T(0.5));
     return Policy::template overflow_error<T>(function, "Result of double_factorial is too large to represent.");
   }
@@ -79,7 +82,7 @@ eval_type double_factorial_beyond_table(unsigned n) {
     return Policy::template overflow_error<T>(function, "Result of double_factorial is too large to represent.");
   }
   const T t = zarvo::math::factorial<Policy>(k);
-  const int e = k < 4096 ? int(k) : 4096;
+  const int e = k < exponent_cap ? int(k) : int(exponent_cap);
   if (std::ldexp(max_value, -e) > t) return std::ldexp(T(1), e) * t;
   return Policy::template overflow_error<T>(function, "Result of double_factorial is too large to represent.");
 }

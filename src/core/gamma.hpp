@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 
@@ -44,16 +45,17 @@ namespace zarvo::math {
 // Gamma(z) ~ lanczos_rational(z) * (z + g - 1/2)^(z - 1/2) / e^(z + g - 1/2), z > 0.
 
 inline constexpr eval_type lanczos_g = 6.02468004077673;
+inline constexpr std::size_t lanczos_terms = 13;
 
 // z (z + 1) (z + 2) ... (z + 11) in ascending powers of z.
-inline constexpr std::uint32_t lanczos_denominators[13] = {
+inline constexpr std::uint32_t lanczos_denominators[lanczos_terms] = {
     0u, 39916800u, 120543840u, 150917976u, 105258076u, 45995730u, 13339535u,
     2637558u, 357423u, 32670u, 1925u, 66u, 1u};
 
 // The Lanczos sum as a rational function of z, z > 0.
 template <class T>
 inline T lanczos_rational(T z) {
-  static constexpr T num[13] = {
+  static constexpr T num[lanczos_terms] = {
       23531376880.41076,  42919803642.6491,   35711959237.35567,  17921034426.03721,
       6039542586.352028,  1439720407.3117216, 248874557.86205417, 31426415.585400194,
       2876370.6289353725, 186056.26539522348, 8071.672002365816,  210.82427775157936,
@@ -62,7 +64,7 @@ inline T lanczos_rational(T z) {
 }
 
 // The same sum times exp(-g), for forms that divide by e^(z + g - 1/2) themselves (beta), z > 0.
-inline constexpr eval_type lanczos_scaled_numerators[13] = {
+inline constexpr eval_type lanczos_scaled_numerators[lanczos_terms] = {
     56906521.913471565, 103794043.11634454, 86363131.2881386,   43338889.32467614,
     14605578.087685067, 3481712.154980646,  601859.6171681099,  75999.29304014542,
     6955.999602515376,  449.9445569063168,  19.519927882476175, 0.5098416655656676,
@@ -72,8 +74,8 @@ inline constexpr eval_type lanczos_scaled_numerators[13] = {
 // independent, and side by side their chains of multiply-adds overlap.
 template <class T>
 inline void lanczos_rational_scaled3(const T (&z)[3], T (&out)[3]) {
-  static constexpr both_orders<T, 13> num = make_both_orders<T>(lanczos_scaled_numerators);
-  static constexpr both_orders<T, 13> den = make_both_orders<T>(lanczos_denominators);
+  static constexpr both_orders<T, lanczos_terms> num = make_both_orders<T>(lanczos_scaled_numerators);
+  static constexpr both_orders<T, lanczos_terms> den = make_both_orders<T>(lanczos_denominators);
   rational_eval_side_by_side(num, den, z, out);
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 
 #include "policies/policies.hpp"
 
@@ -21,7 +22,7 @@ inline constexpr const char* trunc_literal = "zarvo::math::trunc<%1%>(%1%)";
 inline constexpr const char* itrunc_literal = "zarvo::math::itrunc<%1%>(%1%)";
 inline constexpr const char* not_an_integer_message =
     "Value %1% can not be represented in the target integer type.";
-inline constexpr double int_max_magnitude = 2147483647.0;
+inline constexpr double int_max_magnitude = std::numeric_limits<int>::max();  // 2147483647, exact
 }  // namespace detail
 
 template <class Policy, class T>
@@ -34,7 +35,8 @@ template <class Policy, class T>
 inline int itrunc(T x) {
   const T r = zarvo::math::trunc<Policy>(x);
   if (std::fabs(r) > T(detail::int_max_magnitude))
-    return Policy::rounding_error(detail::itrunc_literal, detail::not_an_integer_message, x, -2147483647);
+    return Policy::rounding_error(detail::itrunc_literal, detail::not_an_integer_message, x,
+                                  -std::numeric_limits<int>::max());
   return static_cast<int>(r);
 }
 
@@ -56,7 +58,8 @@ template <class Policy, class T>
 inline int round_to_int(T x) {
   const T r = zarvo::math::round_half_away<Policy>(x);
   if (std::fabs(r) > T(detail::int_max_magnitude))
-    return Policy::rounding_error(detail::itrunc_literal, detail::not_an_integer_message, x, -2147483647 - 1);
+    return Policy::rounding_error(detail::itrunc_literal, detail::not_an_integer_message, x,
+                                  std::numeric_limits<int>::min());
   return static_cast<int>(r);
 }
 

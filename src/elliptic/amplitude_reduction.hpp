@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "core/constants.hpp"
 
@@ -103,6 +104,28 @@ inline reduced_amplitude<T> reduce_amplitude(T a) {
     s = -1;
   }
   return {std::fabs(sin_a), std::fabs(cos_a), m, s};
+}
+
+// An integral over [0, phi] whose integrand is even about every multiple of pi/2 (F and E): odd in phi; an
+// overflow error at or beyond the largest finite |phi| (an infinity included); 2 |phi| X/pi beyond
+// 1/epsilon, where the amplitude has no fractional part and only the count of half periods is left; and
+// otherwise reduced(r) + m X over the reduction r of |phi|, reduced(r) being s times the integral over
+// [0, rphi]. X is the complete integral, formed by complete() only where it is needed.
+template <class Policy, class T, class Complete, class Reduced>
+T odd_amplitude_integral(const char* function, T phi, Complete complete, Reduced reduced) {
+  const bool negative = phi < 0;
+  const T a = negative ? -phi : phi;
+  T result;
+  if (a >= std::numeric_limits<T>::max()) {
+    result = Policy::template overflow_error<T>(function, nullptr);
+  } else if (a > 1 / std::numeric_limits<T>::epsilon()) {
+    result = half_periods_times(a, complete());
+  } else {
+    const auto r = reduce_amplitude(a);
+    result = reduced(r);
+    if (r.m != 0) result = result + r.m * complete();
+  }
+  return negative ? -result : result;
 }
 
 }  // namespace zarvo::math::detail

@@ -20,6 +20,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "core/constants.hpp"
 #include "core/evaluation.hpp"
 #include "policies/policies.hpp"
 
@@ -36,23 +37,27 @@ inline void check_iteration_count(const char* function, std::uint64_t count) {
 
 namespace detail {
 
+// 1/6 and 3/14 as the series and tolerances below use them (the binary64 values nearest to each).
+inline constexpr double one_sixth = 0.16666666666666666;
+inline constexpr double three_fourteenths = 0.21428571428571427;
+
 // Stopping tolerances, (4 epsilon)^(1/6) for RF and RC and (epsilon / 3)^(1/6) for RD and RJ, with the
-// exponent 0.16666666666666666. For binary64 they are held as the constants std::pow returns (both
+// exponent one_sixth. For binary64 they are held as the constants std::pow returns (both
 // correctly rounded, about 0.0031 and 0.0020); other types compute them.
 template <class T>
 inline T carlson_tolerance_rf_rc() {
-  if constexpr (std::numeric_limits<T>::is_iec559 && std::numeric_limits<T>::digits == 53)
+  if constexpr (constants::is_binary64<T>)
     return T(0x1.965fea53d6e3fp-9);
   else
-    return std::pow(4 * std::numeric_limits<T>::epsilon(), T(0.16666666666666666));
+    return std::pow(4 * std::numeric_limits<T>::epsilon(), T(one_sixth));
 }
 
 template <class T>
 inline T carlson_tolerance_rd_rj() {
-  if constexpr (std::numeric_limits<T>::is_iec559 && std::numeric_limits<T>::digits == 53)
+  if constexpr (constants::is_binary64<T>)
     return T(0x1.0c92ce07230efp-9);
   else
-    return std::pow(std::numeric_limits<T>::epsilon() / 3, T(0.16666666666666666));
+    return std::pow(std::numeric_limits<T>::epsilon() / 3, T(one_sixth));
 }
 
 // Square root of an argument that is never negative (but may be NaN or infinite), so that std::sqrt

@@ -40,22 +40,11 @@ T ellint_1(T phi, T k) {
   constexpr const char* function = "zarvo::math::ellint_1<%1%>(%1%,%1%)";
   if (std::isnan(phi) || std::isnan(k)) return Policy::domain_error(function, "Got a NaN argument %1%", phi + k);
   if (std::fabs(k) > 1) return Policy::domain_error(function, "Got k = %1%, function requires |k| <= 1", k);
-  const bool negative = phi < 0;
-  const T a = negative ? -phi : phi;
-  T result;
-  if (a >= std::numeric_limits<T>::max()) {
-    result = Policy::template overflow_error<T>(function, nullptr);
-  } else if (a > 1 / std::numeric_limits<T>::epsilon()) {
-    // Beyond 1/epsilon the amplitude has no fractional part: only the count of half periods is left.
-    result = detail::half_periods_times(a, ellint_1<Policy>(k));
-  } else {
-    const auto r = detail::reduce_amplitude(a);
-    const T sinp = r.sinp;
-    const T cosp = r.cosp;
-    result = r.s * sinp * ellint_rf<Policy>(cosp * cosp, detail::one_minus_k2_sin2(k, sinp, cosp), T(1));
-    if (r.m != 0) result = result + r.m * ellint_1<Policy>(k);
-  }
-  return negative ? -result : result;
+  return detail::odd_amplitude_integral<Policy>(
+      function, phi, [k] { return ellint_1<Policy>(k); },
+      [k](const detail::reduced_amplitude<T>& r) {
+        return r.s * r.sinp * ellint_rf<Policy>(r.cosp * r.cosp, detail::one_minus_k2_sin2(k, r.sinp, r.cosp), T(1));
+      });
 }
 
 }  // namespace zarvo::math

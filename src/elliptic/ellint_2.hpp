@@ -27,6 +27,36 @@
 
 namespace zarvo::math {
 
+namespace detail {
+
+// s E(rphi, k) over the reduced amplitude r, x = cos^2 rphi, t = k^2 sin^2 rphi.
+template <class Policy, class T>
+inline T reduced_second_kind(T k, const reduced_amplitude<T>& r) {
+  const T sinp = r.sinp;
+  const T cosp = r.cosp;
+  const T t = k * k * (sinp * sinp);
+  const T x = cosp * cosp;
+  if (t >= T(0.5) && std::fabs(k) <= 1) {
+    // Near |k| = 1 and rphi = pi/2 the difference below grows like log(4/k') in each term and cancels
+    // to about sin(rphi). There, with y = 1 - k^2 sin^2 formed without cancellation,
+    //   E(rphi, k) = k'^2 sin RF(x, y, 1) + k^2 k'^2 sin^3 RD(x, 1, y)/3 + k^2 sin cos/sqrt(y),
+    // k'^2 = 1 - k^2, x = cos^2: positive terms only (the same integrals with the roles of y and 1
+    // exchanged in RD; for |k| = 1 it is sin(rphi)).
+    const T y = one_minus_k2_sin2(k, sinp, cosp);
+    const T kc2 = one_minus_k2(k);
+    const T s3 = sinp * (sinp * sinp);
+    const T rf = ellint_rf<Policy>(x, y, T(1));
+    const T rd = ellint_rd<Policy>(x, T(1), y);
+    return r.s * (kc2 * sinp * rf + (k * k) * kc2 * s3 * rd / 3 + (k * k) * sinp * cosp / std::sqrt(y));
+  }
+  const T y = 1 - t;
+  const T rf = ellint_rf<Policy>(x, y, T(1));
+  const T rd = ellint_rd<Policy>(x, y, T(1));
+  return r.s * sinp * (rf - t * rd / 3);
+}
+
+}  // namespace detail
+
 // E(k).
 template <class Policy, class T>
 T ellint_2(T k) {
@@ -48,41 +78,9 @@ template <class Policy, class T>
 T ellint_2(T phi, T k) {
   constexpr const char* function = "zarvo::math::ellint_2<%1%>(%1%,%1%)";
   if (std::isnan(phi) || std::isnan(k)) return Policy::domain_error(function, "Got a NaN argument %1%", phi + k);
-  const bool negative = phi < 0;
-  const T a = negative ? -phi : phi;
-  T result;
-  if (a >= std::numeric_limits<T>::max()) {
-    result = Policy::template overflow_error<T>(function, nullptr);
-  } else if (a > 1 / std::numeric_limits<T>::epsilon()) {
-    // Beyond 1/epsilon the amplitude has no fractional part: only the count of half periods is left.
-    result = detail::half_periods_times(a, ellint_2<Policy>(k));
-  } else {
-    const auto r = detail::reduce_amplitude(a);
-    const T sinp = r.sinp;
-    const T cosp = r.cosp;
-    const T t = k * k * (sinp * sinp);
-    const T x = cosp * cosp;
-    if (t >= T(0.5) && std::fabs(k) <= 1) {
-      // Near |k| = 1 and rphi = pi/2 the difference below grows like log(4/k') in each term and cancels
-      // to about sin(rphi). There, with y = 1 - k^2 sin^2 formed without cancellation,
-      //   E(rphi, k) = k'^2 sin RF(x, y, 1) + k^2 k'^2 sin^3 RD(x, 1, y)/3 + k^2 sin cos/sqrt(y),
-      // k'^2 = 1 - k^2, x = cos^2: positive terms only (the same integrals with the roles of y and 1
-      // exchanged in RD; for |k| = 1 it is sin(rphi)).
-      const T y = detail::one_minus_k2_sin2(k, sinp, cosp);
-      const T kc2 = detail::one_minus_k2(k);
-      const T s3 = sinp * (sinp * sinp);
-      const T rf = ellint_rf<Policy>(x, y, T(1));
-      const T rd = ellint_rd<Policy>(x, T(1), y);
-      result = r.s * (kc2 * sinp * rf + (k * k) * kc2 * s3 * rd / 3 + (k * k) * sinp * cosp / std::sqrt(y));
-    } else {
-      const T y = 1 - t;
-      const T rf = ellint_rf<Policy>(x, y, T(1));
-      const T rd = ellint_rd<Policy>(x, y, T(1));
-      result = r.s * sinp * (rf - t * rd / 3);
-    }
-    if (r.m != 0) result = result + r.m * ellint_2<Policy>(k);
-  }
-  return negative ? -result : result;
+  return detail::odd_amplitude_integral<Policy>(
+      function, phi, [k] { return ellint_2<Policy>(k); },
+      [k](const detail::reduced_amplitude<T>& r) { return detail::reduced_second_kind<Policy>(k, r); });
 }
 
 }  // namespace zarvo::math

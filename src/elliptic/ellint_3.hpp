@@ -86,11 +86,13 @@ inline bool tiny_complement(T kc2, T Nm1) {
 // normal number however small Nm1 is (the duplication's beta then stays between 2^-230 and 2^900).
 template <class Policy, class T>
 T complement_times_complete(T v, T kc2, T N, T Nm1, T& K) {
+  constexpr T scale = 0x1p300;       // the factor of every argument of RJ
+  constexpr T root_scale = 0x1p150;  // scale^(1/2): RJ of the scaled arguments is RJ / scale^(3/2)
   K = ellint_rf<Policy>(T(0), kc2, T(1));
-  const T y = kc2 * T(0x1p300);
+  const T y = kc2 * scale;
   const T Nm1s = y / (1 - v);
-  const T rj = ellint_rj<Policy>(T(0), y, T(0x1p300), Nm1s);
-  return Nm1 * K + N * ((Nm1s * rj) * T(0x1p150)) / 3;
+  const T rj = ellint_rj<Policy>(T(0), y, scale, Nm1s);
+  return Nm1 * K + N * ((Nm1s * rj) * root_scale) / 3;
 }
 
 // F(phi, k) as ellint_1 forms it, from the pieces Pi(v, phi, k) computed on its way (the same reduction,
@@ -213,129 +215,137 @@ T ellint_3(T v, T k, T vc, T* K_out = nullptr) {
 // Pi(v, phi, k), with vc = 1 - v. Where the general form is taken, *f (if given) receives F(phi, k) from
 // its pieces.
 template <class Policy, class T>
-T ellint_3(T v, T phi, T k, T vc, detail::first_kind_pieces<T>* f = nullptr) {
-  constexpr const char* function = "zarvo::math::ellint_3<%1%>(%1%,%1%,%1%)";
-  if (std::isnan(v) || std::isnan(phi) || std::isnan(k))
-    return Policy::domain_error(function, "Got a NaN argument %1%", v + phi + k);
-  if (std::fabs(k) > 1) return Policy::domain_error(function, "Got k = %1%, function requires |k| <= 1", k);
-  // For v <= 1 the pole test cannot pass (1/sin^2 phi >= 1), and for a finite amplitude the sine reports
-  // nothing: it is formed only where it is needed (an infinite amplitude still takes it, for its report).
-  const bool sine_needed = v > 1 || !std::isfinite(phi);
-  T sphi = sine_needed ? std::sin(std::fabs(phi)) : T(0);
-  if (sine_needed && v > 1 / (sphi * sphi))
-    return Policy::domain_error(function, "Got v = %1%, but result is complex for v > 1 / sin^2(phi)", v);
+T ellint_3(T v, T phi, T k, T vc, detail::first_kind_pieces<T>* f = nullptr);
 
-  if (v == 0) return k == 0 ? phi : ellint_1<Policy>(phi, k);
-  // The stored pi/2 takes the complete integral; so does its negative, since Pi is odd in phi (the
-  // reduction of -pi/2 would not give the same value to the last bits, or at all near v = 1).
-  if (phi == T(constants::half_pi)) return ellint_3<Policy>(v, k, vc);
-  if (phi == -T(constants::half_pi)) return -ellint_3<Policy>(v, k, vc);
+namespace detail {
 
-  // The integrand 1/((1 - v sin^2 t) ...) vanishes as v -> -infinity except at t = 0: for a finite
-  // amplitude the limit is 0 with the sign of phi (the closed form of k = 0 would meet inf * 0 at phi = 0;
-  // an infinite amplitude is left to the transformation below, which gives its infinity).
-  if (std::isinf(v) && v < 0 && std::isfinite(phi)) return std::copysign(T(0), phi);
-
-  if (k == 0) {
-    // A NaN v meets none of the three tests and goes on to the general form. From the exports vc > 0
-    // exactly when v < 1; the transformation below of a very negative v can round its N to 1 while the
-    // complement it passes stays positive, and the complement is the one to follow.
-    if (vc > 0) {
-      // The closed form holds for |phi| <= pi/2 only: beyond, it lacks the multiples of pi/sqrt(vc)
-      // that the general forms below add (and would even turn negative).
-      if (std::fabs(phi) <= T(constants::half_pi)) {
-        const T vcr = std::sqrt(vc);
-        return std::atan(vcr * std::tan(phi)) / vcr;
-      }
-    } else if (v == 1) {
-      return std::tan(phi);
-    } else if (v > 1) {
-      const T vcr = std::sqrt(-vc);
-      const T arg = vcr * std::tan(phi);
-      return (log1p<Policy>(arg) - log1p<Policy>(-arg)) / (2 * vcr);
-    }
+// Pi(v, phi, 0) where a closed form holds, into result: atan(sqrt(vc) tan phi)/sqrt(vc) for vc > 0 and
+// |phi| <= pi/2, tan phi for v == 1, atanh(sqrt(-vc) tan phi)/sqrt(-vc) (by log1p) for v > 1. False where
+// none does, and the general forms are taken: beyond pi/2 the first form lacks the multiples of
+// pi/sqrt(vc) that they add (and would even turn negative), and a NaN v meets none of the tests. From the
+// exports vc > 0 exactly when v < 1; the transformation of a very negative v can round its N to 1 while
+// the complement it passes stays positive, and the complement is the one to follow.
+template <class Policy, class T>
+bool circular_closed_form(T v, T phi, T vc, T& result) {
+  if (vc > 0) {
+    if (std::fabs(phi) > T(constants::half_pi)) return false;
+    const T vcr = std::sqrt(vc);
+    result = std::atan(vcr * std::tan(phi)) / vcr;
+    return true;
   }
-
-  if (v < 0) {
-    // An infinite amplitude gives the infinity of its sign, as for the other characteristics; the terms
-    // below would meet inf * 0 (k = 0) and the undefined sin(2 phi).
-    if (std::isinf(phi)) return phi;
-    if (!sine_needed) sphi = std::sin(std::fabs(phi));
-    const T k2 = k * k;
-    const T kc2 = detail::one_minus_k2(k);
-    const T N = (k2 - v) / (1 - v);
-    const T Nm1 = kc2 / (1 - v);
-    const T pp = -v * (k2 - v);
-    // delta = sqrt(1 - k^2 sin^2 phi), formed without cancellation where k^2 sin^2 phi >= 1/2.
-    const T delta = std::sqrt(k2 * (sphi * sphi) >= T(0.5) ? detail::one_minus_k2_sin2(k, sphi, std::cos(phi))
-                                                            : 1 - k2 * (sphi * sphi));
-    if (detail::tiny_complement(kc2, Nm1)) {
-      // Nm1 Pi(N, phi, k) without forming Pi(N, k) from the tiny complement: the partial integral over
-      // the reduced amplitude, whose last argument of RJ, x + Nm1 t, is not tiny unless rphi is within
-      // about sqrt(Nm1) of pi/2, plus the multiple of Nm1 Pi(N, k) formed with the scaled arguments.
-      const auto wt = detail::transformation_weights(v, k2);
-      const T a = std::fabs(phi);
-      T K;
-      const T nm1_pin = detail::complement_times_complete<Policy>(v, kc2, N, Nm1, K);
-      T head;
-      if (a > 1 / std::numeric_limits<T>::epsilon()) {
-        head = detail::half_periods_times(a, nm1_pin);
-      } else {
-        const auto part = detail::reduced_part<Policy>(a, k, N, Nm1);
-        head = Nm1 * part.sum;
-        if (part.r.m > 0) head = head + part.r.m * nm1_pin;
-      }
-      if (phi < 0) head = -head;
-      const T bF = detail::weighted_first_kind<Policy>(wt.beta, phi, k, detail::first_kind_pieces<T>{});
-      const T p2 = std::sqrt(wt.w) * std::sqrt(N);
-      const bool huge = std::fabs(phi) > std::numeric_limits<T>::max() / 2;
-      const T sin2phi = huge ? 2 * std::sin(phi) * std::cos(phi) : std::sin(2 * phi);
-      return wt.alpha * head + bF + std::sqrt(wt.alpha / (1 + wt.w)) * std::atan(T(0.5) * p2 * sin2phi / delta);
-    }
-    // Every term is odd in phi, so the sign of phi needs no step of its own.
-    detail::first_kind_pieces<T> fp;
-    const T PiN = ellint_3<Policy>(N, phi, k, Nm1, &fp);
-    // 2 phi overflows beyond half the largest finite value; sin(2 phi) = 2 sin(phi) cos(phi) there.
-    const bool huge = std::fabs(phi) > std::numeric_limits<T>::max() / 2;
-    if (!huge && detail::plain_transformation(k2, N, pp)) {
-      const T F = fp.valid ? fp.F : ellint_1<Policy>(phi, k);
-      const T p2 = std::sqrt(pp / (1 - v));
-      T r = PiN * std::sqrt(Nm1 * (1 - k2 / N));
-      r = r + F * k2 / p2;
-      r = r + std::atan(T(0.5) * p2 * std::sin(2 * phi) / delta);
-      r = r / std::sqrt((1 - v) * (1 - k2 / v));
-      // Beyond 1/epsilon the first product can overflow before the value does; the rearranged form
-      // below keeps it apart.
-      if (std::isfinite(r)) return r;
-    }
-    const auto wt = detail::transformation_weights(v, k2);
-    const T p2 = std::sqrt(wt.w) * std::sqrt(N);
-    const T sin2phi = huge ? 2 * std::sin(phi) * std::cos(phi) : std::sin(2 * phi);
-    // Beyond 1/epsilon only the count of half periods is left, and Nm1 Pi(N, phi, k) = Nm1 2 phi Pi(N, k)/pi
-    // can overflow while the value does not: alpha Nm1 Pi(N, k) + beta K(k) = Pi(v, k) is formed first.
-    const T a = std::fabs(phi);
-    T head;
-    if (a > 1 / std::numeric_limits<T>::epsilon() && !std::isfinite(Nm1 * PiN)) {
-      const T Pv = ellint_3<Policy>(v, k, vc);
-      head = detail::half_periods_times(a, Pv);
-      if (phi < 0) head = -head;
-    } else {
-      // F only where it is used: at the largest amplitude it reports an overflow of its own, which the
-      // half-period form above does not inherit.
-      head = wt.alpha * (Nm1 * PiN) + detail::weighted_first_kind<Policy>(wt.beta, phi, k, fp);
-    }
-    return head + std::sqrt(wt.alpha / (1 + wt.w)) * std::atan(T(0.5) * p2 * sin2phi / delta);
+  if (v == 1) {
+    result = std::tan(phi);
+    return true;
   }
+  if (v > 1) {
+    const T vcr = std::sqrt(-vc);
+    const T arg = vcr * std::tan(phi);
+    result = (log1p<Policy>(arg) - log1p<Policy>(-arg)) / (2 * vcr);
+    return true;
+  }
+  return false;
+}
 
+// sin(2 phi); 2 phi overflows beyond half the largest finite value, where it is taken as 2 sin(phi) cos(phi).
+template <class T>
+inline T sin_two_phi(T phi) {
+  const bool huge = std::fabs(phi) > std::numeric_limits<T>::max() / 2;
+  return huge ? 2 * std::sin(phi) * std::cos(phi) : std::sin(2 * phi);
+}
+
+// The last term of the rearranged transformation, sqrt(alpha/(1 + w)) atan(p2 sin(2 phi)/(2 delta)), with
+// p2 = sqrt(w) sqrt(N) = sqrt(w N) formed without overflow.
+template <class T>
+inline T transformation_atan_term(const weights<T>& wt, T N, T phi, T delta) {
+  const T p2 = std::sqrt(wt.w) * std::sqrt(N);
+  return std::sqrt(wt.alpha / (1 + wt.w)) * std::atan(T(0.5) * p2 * sin_two_phi(phi) / delta);
+}
+
+// The rearranged transformation of a negative v where its complement Nm1 is tiny: Nm1 Pi(N, phi, k) is
+// formed without Pi(N, k) from that complement, as the partial integral over the reduced amplitude (the
+// last argument of its RJ, x + Nm1 t, is not tiny unless rphi is within about sqrt(Nm1) of pi/2) plus the
+// multiple of Nm1 Pi(N, k) formed with the scaled arguments.
+template <class Policy, class T>
+T negative_characteristic_tiny_complement(T v, T phi, T k, T kc2, T N, T Nm1, T delta) {
+  const auto wt = transformation_weights(v, k * k);
+  const T a = std::fabs(phi);
+  T K;
+  const T nm1_pin = complement_times_complete<Policy>(v, kc2, N, Nm1, K);
+  T head;
+  if (a > 1 / std::numeric_limits<T>::epsilon()) {
+    head = half_periods_times(a, nm1_pin);
+  } else {
+    const auto part = reduced_part<Policy>(a, k, N, Nm1);
+    head = Nm1 * part.sum;
+    if (part.r.m > 0) head = head + part.r.m * nm1_pin;
+  }
+  if (phi < 0) head = -head;
+  const T bF = weighted_first_kind<Policy>(wt.beta, phi, k, first_kind_pieces<T>{});
+  return wt.alpha * head + bF + transformation_atan_term(wt, N, phi, delta);
+}
+
+// Pi(v, phi, k) for v < 0 by the transformation to N = (k^2 - v)/(1 - v) in (0, 1), given sphi =
+// sin |phi|: as written where it neither cancels nor leaves the range (plain_transformation), and
+// rearranged elsewhere. Every term is odd in phi, so the sign of phi needs no step of its own.
+template <class Policy, class T>
+T negative_characteristic(T v, T phi, T k, T vc, T sphi) {
+  // An infinite amplitude gives the infinity of its sign, as for the other characteristics; the terms
+  // below would meet inf * 0 (k = 0) and the undefined sin(2 phi).
+  if (std::isinf(phi)) return phi;
+  const T k2 = k * k;
+  const T kc2 = one_minus_k2(k);
+  const T N = (k2 - v) / (1 - v);
+  const T Nm1 = kc2 / (1 - v);
+  const T pp = -v * (k2 - v);
+  // delta = sqrt(1 - k^2 sin^2 phi), formed without cancellation where k^2 sin^2 phi >= 1/2.
+  const T delta = std::sqrt(k2 * (sphi * sphi) >= T(0.5) ? one_minus_k2_sin2(k, sphi, std::cos(phi))
+                                                          : 1 - k2 * (sphi * sphi));
+  if (tiny_complement(kc2, Nm1))
+    return negative_characteristic_tiny_complement<Policy>(v, phi, k, kc2, N, Nm1, delta);
+  first_kind_pieces<T> fp;
+  const T PiN = ellint_3<Policy>(N, phi, k, Nm1, &fp);
+  // 2 phi overflows beyond half the largest finite value; the rearranged form takes sin(2 phi) apart.
+  const bool huge = std::fabs(phi) > std::numeric_limits<T>::max() / 2;
+  if (!huge && plain_transformation(k2, N, pp)) {
+    const T F = fp.valid ? fp.F : ellint_1<Policy>(phi, k);
+    const T p2 = std::sqrt(pp / (1 - v));
+    T r = PiN * std::sqrt(Nm1 * (1 - k2 / N));
+    r = r + F * k2 / p2;
+    r = r + std::atan(T(0.5) * p2 * std::sin(2 * phi) / delta);
+    r = r / std::sqrt((1 - v) * (1 - k2 / v));
+    // Beyond 1/epsilon the first product can overflow before the value does; the rearranged form
+    // below keeps it apart.
+    if (std::isfinite(r)) return r;
+  }
+  const auto wt = transformation_weights(v, k2);
+  // Beyond 1/epsilon only the count of half periods is left, and Nm1 Pi(N, phi, k) = Nm1 2 phi Pi(N, k)/pi
+  // can overflow while the value does not: alpha Nm1 Pi(N, k) + beta K(k) = Pi(v, k) is formed first.
+  const T a = std::fabs(phi);
+  T head;
+  if (a > 1 / std::numeric_limits<T>::epsilon() && !std::isfinite(Nm1 * PiN)) {
+    head = half_periods_times(a, ellint_3<Policy>(v, k, vc));
+    if (phi < 0) head = -head;
+  } else {
+    // F only where it is used: at the largest amplitude it reports an overflow of its own, which the
+    // half-period form above does not inherit.
+    head = wt.alpha * (Nm1 * PiN) + weighted_first_kind<Policy>(wt.beta, phi, k, fp);
+  }
+  return head + transformation_atan_term(wt, N, phi, delta);
+}
+
+// Pi(v, phi, k) by Carlson's form over the reduced amplitude plus the multiple of the complete integral
+// (added only for vc > 0: for v >= 1 it does not exist), or, beyond 1/epsilon, where the amplitude has no
+// fractional part, 2 |phi| Pi(v, k)/pi (a domain error for v > 1, whose integral crosses poles). *f (if
+// given) receives F(phi, k) from the same pieces.
+template <class Policy, class T>
+T third_kind_general(const char* function, T v, T phi, T k, T vc, first_kind_pieces<T>* f) {
   const T a = std::fabs(phi);
   T result;
   if (a > 1 / std::numeric_limits<T>::epsilon()) {
-    // Beyond 1/epsilon the amplitude has no fractional part: only the count of half periods is left,
-    // and for v > 1 the integral crosses poles.
     if (v > 1) return Policy::domain_error(function, "Got v = %1%, but this is only supported for 0 <= phi <= pi/2", v);
-    result = detail::half_periods_times(a, ellint_3<Policy>(v, k, vc));
+    result = half_periods_times(a, ellint_3<Policy>(v, k, vc));
   } else {
-    const auto part = detail::reduced_part<Policy>(a, k, v, vc);
+    const auto part = reduced_part<Policy>(a, k, v, vc);
     const auto& r = part.r;
     result = part.sum;
     T K = std::numeric_limits<T>::quiet_NaN();
@@ -348,6 +358,43 @@ T ellint_3(T v, T phi, T k, T vc, detail::first_kind_pieces<T>* f = nullptr) {
     }
   }
   return phi < 0 ? -result : result;
+}
+
+}  // namespace detail
+
+// Pi(v, phi, k): the checks and the special values, then the method by characteristic.
+template <class Policy, class T>
+T ellint_3(T v, T phi, T k, T vc, detail::first_kind_pieces<T>* f) {
+  constexpr const char* function = "zarvo::math::ellint_3<%1%>(%1%,%1%,%1%)";
+  if (std::isnan(v) || std::isnan(phi) || std::isnan(k))
+    return Policy::domain_error(function, "Got a NaN argument %1%", v + phi + k);
+  if (std::fabs(k) > 1) return Policy::domain_error(function, "Got k = %1%, function requires |k| <= 1", k);
+  // For v <= 1 the pole test cannot pass (1/sin^2 phi >= 1), and for a finite amplitude the sine reports
+  // nothing: it is formed only where it is needed (an infinite amplitude still takes it, for its report).
+  const bool sine_needed = v > 1 || !std::isfinite(phi);
+  const T sphi = sine_needed ? std::sin(std::fabs(phi)) : T(0);
+  if (sine_needed && v > 1 / (sphi * sphi))
+    return Policy::domain_error(function, "Got v = %1%, but result is complex for v > 1 / sin^2(phi)", v);
+
+  if (v == 0) return k == 0 ? phi : ellint_1<Policy>(phi, k);
+  // The stored pi/2 takes the complete integral; so does its negative, since Pi is odd in phi (the
+  // reduction of -pi/2 would not give the same value to the last bits, or at all near v = 1).
+  if (phi == T(constants::half_pi)) return ellint_3<Policy>(v, k, vc);
+  if (phi == -T(constants::half_pi)) return -ellint_3<Policy>(v, k, vc);
+
+  // The integrand 1/((1 - v sin^2 t) ...) vanishes as v -> -infinity except at t = 0: for a finite
+  // amplitude the limit is 0 with the sign of phi (the closed form of k = 0 would meet inf * 0 at phi = 0;
+  // an infinite amplitude is left to the transformation, which gives its infinity).
+  if (std::isinf(v) && v < 0 && std::isfinite(phi)) return std::copysign(T(0), phi);
+
+  T closed;
+  if (k == 0 && detail::circular_closed_form<Policy>(v, phi, vc, closed)) return closed;
+  // The sine of a finite amplitude (not yet formed for v < 0) reports nothing.
+  if (v < 0) {
+    const T s = sine_needed ? sphi : std::sin(std::fabs(phi));
+    return detail::negative_characteristic<Policy>(v, phi, k, vc, s);
+  }
+  return detail::third_kind_general<Policy>(function, v, phi, k, vc, f);
 }
 
 }  // namespace zarvo::math

@@ -71,8 +71,7 @@ T ellint_rd(T x, T y, T z) {
   const T EC = EA - EB;
   const T ED = EA - 6 * EB;
   const T EE = ED + EC + EC;
-  // 0.21428571428571427 is 3/14.
-  const T S1 = ED * (9 * ED / 88 - 9 * Z * EE / 52 - T(0.21428571428571427));
+  const T S1 = ED * (9 * ED / 88 - 9 * Z * EE / 52 - T(detail::three_fourteenths));
   const T S2 = Z * (EE / 6 + Z * (3 * Z * EA / 26 - 9 * EC / 22));
   return 3 * sigma + factor * (1 + S1 + S2) / (u * detail::sqrt_nonnegative(u));
 }

@@ -116,9 +116,9 @@ T ellint_rj(T x, T y, T z, T p) {
   const T EC = P * P;
   const T E2 = EA - 3 * EC;
   const T E3 = EB + 2 * P * (EA - EC);
-  // 0.21428571428571427 is 3/14, 0.16666666666666666 is 1/6 and 0.2727272727272727 is 6/22.
-  const T S1 = 1 + E2 * (9 * E2 / 88 - 9 * E3 / 52 - T(0.21428571428571427));
-  const T S2 = EB * (T(0.16666666666666666) + P * (3 * P / 26 - T(0.2727272727272727)));
+  // 0.2727272727272727 is 6/22.
+  const T S1 = 1 + E2 * (9 * E2 / 88 - 9 * E3 / 52 - T(detail::three_fourteenths));
+  const T S2 = EB * (T(detail::one_sixth) + P * (3 * P / 26 - T(0.2727272727272727)));
   const T S3 = P * ((EA - EC) / 3 - 3 * P * EA / 22);
   return 3 * sigma + factor * (S1 + S2 + S3) / (u * detail::sqrt_nonnegative(u));
 }

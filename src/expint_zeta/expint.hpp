@@ -38,6 +38,14 @@ namespace zarvo::math {
 // E1(z) is 0.
 inline constexpr eval_type e1_zero_start = 745.2;
 
+namespace detail {
+// Near the ends of the range the exponentials are split at 40, as e^-(z - 40) e^-40 (E1) and
+// e^(x - 40) e^40 (Ei), the factor e^+-40 applied last.
+inline constexpr eval_type exp_split = 40;
+inline constexpr eval_type e_minus_40 = 4.248354255291589e-18;
+inline constexpr eval_type e40 = 2.3538526683702e+17;
+}  // namespace detail
+
 // E1(z) for z > 0 (and NaN, which gives 0); reports nothing.
 template <class T>
 T expint_e1(T z) {
@@ -69,8 +77,7 @@ T expint_e1(T z) {
     // subnormal already and lose its low bits before the product, so the product is formed at e^-(z - 40),
     // a normal number, and scaled by e^-40 last: the only rounding into the subnormal range is the final
     // one.
-    static constexpr eval_type e_minus_40 = 4.248354255291589e-18;
-    return ((std::exp(-(z - 40)) * r) * R) * e_minus_40;
+    return ((std::exp(-(z - detail::exp_split)) * r) * R) * detail::e_minus_40;
   }
   // z >= 745.2 (or NaN): e^-z / z is below half the smallest subnormal.
   return 0;
@@ -115,10 +122,9 @@ T expint_above_40(T x) {
   // before the last factor is applied.
   static constexpr eval_type split_start = 41.0;
   static constexpr eval_type exponent_limit = constants::exp_limit;  // largest x - 40 for which e^(x - 40) is formed
-  static constexpr eval_type e40 = 2.3538526683702e+17;
   if (x < split_start) return x + (std::exp(x) / x) * R;
-  if (x - 40 > exponent_limit) return Policy::template overflow_error<T>(function, nullptr);
-  T scaled = R * (std::exp(x - 40) / x);
+  if (x - exp_split > exponent_limit) return Policy::template overflow_error<T>(function, nullptr);
+  T scaled = R * (std::exp(x - exp_split) / x);
   if (scaled > std::numeric_limits<T>::max() / e40) return Policy::template overflow_error<T>(function, nullptr);
   return x + scaled * e40;
 }

@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/constants.hpp"
 #include "core/factorials.hpp"
 #include "core/gamma.hpp"
 #include "policies/checked_narrowing.hpp"
@@ -42,6 +43,19 @@ inline constexpr const char* legendre_p_function = "zarvo::math::legendre_p<%1%>
 inline constexpr const char* assoc_legendre_function = "zarv::math::legendre_p<%1%>(int, int, %1%)";
 inline constexpr const char* legendre_domain_message = "Argument x = %1% lies outside [-1, 1].";
 
+// The largest order m whose (2m - 1)!! = 299!! lies within the range; above it P_m^m is formed with the
+// exponent of the double factorial apart.
+inline constexpr std::int64_t largest_table_order = 150;
+
+// A value r * 2^e with 1/2 <= r < 1 is normal from e = -1021 on; power_parts tests its bound 2^(k y) of
+// a power against the same exponent.
+inline constexpr int least_normal_exponent = -1021;
+
+// The products of the factors l - m + 1, ..., l + m of the factorial ratio are kept below 2^900 by taking
+// out 2^900 at a time (an exact power of two, so the fraction keeps its bits).
+inline constexpr int ratio_scale_exponent = 900;
+inline constexpr eval_type ratio_scale = power_of_two(ratio_scale_exponent);
+
 // P_l(x) for an unsigned degree, without the final range check.
 template <class Policy, class T>
 T legendre_p_recurrence(unsigned l, T x) {
@@ -53,24 +67,37 @@ T legendre_p_recurrence(unsigned l, T x) {
   });
 }
 
+// (2m - 1)!! = r * 2^exponent for m > 150: the odd factors from 301 on multiply 299!!, the running product
+// kept below 2^993 by exact powers of two (2^960 taken out whenever it passes 2^960). The factors stop
+// early once the exponent passes exponent_cap.
+template <class Policy, class T>
+inline T double_factorial_parts(std::int64_t m, std::int64_t& exponent,
+                                std::int64_t exponent_cap = std::numeric_limits<std::int64_t>::max()) {
+  constexpr int scale_exponent = 960;
+  constexpr T scale = power_of_two(scale_exponent);
+  T r = T(double_factorial<Policy>(unsigned(2 * largest_table_order - 1)));
+  std::int64_t e = 0;
+  for (std::int64_t k = largest_table_order + 1; k <= m && e <= exponent_cap; ++k) {
+    if (r > scale) {
+      r = std::ldexp(r, -scale_exponent);
+      e += scale_exponent;
+    }
+    r *= T(2 * k - 1);
+  }
+  exponent = e;
+  return r;
+}
+
 // (2m - 1)!! s for m > 150, where (2m - 1)!! alone is beyond the range although the product often is not
-// (P_200^200(0.99) is about 3.9e263). The odd factors from 301 on multiply 299!!, the running product kept
-// as r * 2^e (an exact power of two taken out whenever it passes 2^960), and s enters last through its
+// (P_200^200(0.99) is about 3.9e263): the double factorial by its parts, and s enters last through its
 // exponent. Returned as r * fraction(s) with the exponent apart, so that the degree recurrence can start
 // from it even where P_m^m itself is beyond the range.
 template <class Policy, class T>
 T double_factorial_times(std::int64_t m, T s, std::int64_t& exponent) {
-  T r = T(double_factorial<Policy>(299u));
-  std::int64_t e = 0;
   // Once the product passes 2^4096 even the smallest s (2^-1074) leaves it beyond the range, and the
   // remaining factors (all above 1) are not needed: this bounds the loop for the largest orders.
-  for (std::int64_t k = 151; k <= m && e <= 4096; ++k) {
-    if (r > 0x1p960) {  // keeps r * (2k - 1) below 2^993
-      r = std::ldexp(r, -960);
-      e += 960;
-    }
-    r *= T(2 * k - 1);
-  }
+  std::int64_t e = 0;
+  const T r = double_factorial_parts<Policy, T>(m, e, 4096);
   int es = 0;
   const T fs = std::frexp(s, &es);
   exponent = e + es;
@@ -85,12 +112,13 @@ T power_parts_below_range(T b, T y, std::int64_t& exponent) {
   const T t = T(eb) * y;  // exact: |eb| <= 1074 and 2y is a whole number below 2^33
   const T ti = std::floor(t);
   std::int64_t e = std::int64_t(ti);
-  T r = t != ti ? T(1.4142135623730951) : T(1);  // 2^(t - ti), t - ti being 0 or 1/2
+  T r = t != ti ? T(constants::root_two) : T(1);  // 2^(t - ti), t - ti being 0 or 1/2
   const T lf = -std::log2(f);                      // in (0, 1]
-  if (y * lf < 1000) {
+  constexpr T chunk_exponent = 1000;               // f^y, or each chunk f^c of it, stays above 2^-1000
+  if (y * lf < chunk_exponent) {
     r *= std::pow(f, y);
   } else {
-    const T c = std::floor(1000 / lf);  // f^c >= 2^-1000
+    const T c = std::floor(chunk_exponent / lf);  // f^c >= 2^-1000
     const T fc = std::pow(f, c);
     T j = std::floor(y / c);
     T rest = y - j * c;  // exact; corrected where y / c rounded across a whole number
@@ -113,7 +141,7 @@ T power_parts_below_range(T b, T y, std::int64_t& exponent) {
   r = std::frexp(r, &ex);
   e += ex;
   // r 2^e with 1/2 <= r < 1: clearly normal after all (the bound k y is only a bound), std::pow's value.
-  if (e > -1021 || (e == -1021 && r > T(0.5) * (1 + T(0x1p-20)))) {
+  if (e > least_normal_exponent || (e == least_normal_exponent && r > T(0.5) * (1 + T(0x1p-20)))) {
     exponent = 0;
     return std::pow(b, y);
   }
@@ -135,29 +163,14 @@ inline T power_parts(T b, T y, std::int64_t& exponent) {
   if (!(b > 0) || !(b < 1) || y == 0) return std::pow(b, y);
   // 2^k <= b: b^y >= 2^(k y), normal when k y >= -1021. k is read from the exponent field (-1023 for a
   // subnormal b, where the test then only passes y = 1/2, whose power is normal).
-  if constexpr (std::numeric_limits<T>::is_iec559 && std::numeric_limits<T>::digits == 53) {
-    const int k = int(std::bit_cast<std::uint64_t>(b) >> 52) - 1023;
-    if (T(k) * y >= -1021) return y == 1 ? b : std::pow(b, y);
+  if constexpr (constants::is_binary64<T>) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(b);
+    const int k = int(bits >> constants::binary64_fraction_bits) - constants::binary64_exponent_bias;
+    if (T(k) * y >= least_normal_exponent) return y == 1 ? b : std::pow(b, y);
   } else {
-    if (T(std::ilogb(b)) * y >= -1021) return y == 1 ? b : std::pow(b, y);
+    if (T(std::ilogb(b)) * y >= least_normal_exponent) return y == 1 ? b : std::pow(b, y);
   }
   return power_parts_below_range(b, y, exponent);
-}
-
-// (2m - 1)!! = r * 2^exponent for m > 150, the running product kept below 2^993 by exact powers of two.
-template <class Policy, class T>
-T double_factorial_parts(std::int64_t m, std::int64_t& exponent) {
-  T r = T(double_factorial<Policy>(299u));
-  std::int64_t e = 0;
-  for (std::int64_t k = 151; k <= m; ++k) {
-    if (r > 0x1p960) {
-      r = std::ldexp(r, -960);
-      e += 960;
-    }
-    r *= T(2 * k - 1);
-  }
-  exponent = e;
-  return r;
 }
 
 // P_l^m(x) with the Condon-Shortley factor for 0 < m <= l, given s = (1 - x^2)^(m/2) as sm * 2^se, returned
@@ -171,7 +184,7 @@ T assoc_legendre_parts(int l, int m, T x, T sm, std::int64_t se, std::int64_t& e
     return (T(2 * n + 1) * x * q1 - T(n + um) * q0) / T(n + 1 - um);
   };
   std::int64_t e = 0;
-  T p0 = um > 150 ? double_factorial_parts<Policy, T>(um, e) * sm
+  T p0 = um > largest_table_order ? double_factorial_parts<Policy, T>(um, e) * sm
                   : T(double_factorial<Policy>(unsigned(2 * um - 1))) * sm;
   e += se;
   if (um & 1) p0 = -p0;
@@ -209,11 +222,11 @@ T factorial_ratio_parts(std::int64_t l, std::int64_t am, std::int64_t& exponent,
     const T next = r * t;
     c += std::fma(r, t, -next) / next;
     r = next;
-    if (r > 0x1p900) {
-      r = std::ldexp(r, -900);
-      e += 900;
+    if (r > ratio_scale) {
+      r = std::ldexp(r, -ratio_scale_exponent);
+      e += ratio_scale_exponent;
     }
-    if (e >= 1800 && r > 0x1p360) return T(0);
+    if (e >= 2 * ratio_scale_exponent && r > 0x1p360) return T(0);
   }
   exponent = e;
   correction = c;
@@ -293,7 +306,7 @@ T assoc_legendre_core(int l, int m, T x, T s) {
     const std::int64_t n = c + um;
     return (T(2 * n + 1) * x * q1 - T(n + um) * q0) / T(n + 1 - um);
   };
-  if (um > 150 && s != 0) {
+  if (um > detail::largest_table_order && s != 0) {
     // (2m - 1)!! overflows on its own: P_m^m = p0 * 2^e, and the recurrence runs on the scaled terms.
     std::int64_t e = 0;
     T p0 = detail::double_factorial_times<Policy>(um, s, e);

@@ -25,7 +25,8 @@ namespace zarvo::math::detail {
 // only keeps the exponent an int.
 template <class T>
 inline T times_power_of_two(T v, std::int64_t e) {
-  return std::ldexp(v, int(std::clamp<std::int64_t>(e, -100000, 100000)));
+  constexpr std::int64_t limit = 100000;
+  return std::ldexp(v, int(std::clamp<std::int64_t>(e, -limit, limit)));
 }
 
 // The recurrence on terms kept as p * 2^scale, from p0 * 2^scale and p1 * 2^scale; returns p_n / 2^scale

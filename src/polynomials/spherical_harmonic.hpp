@@ -54,9 +54,9 @@ T harmonic_amplitude(unsigned n, unsigned m, T theta) {
   const auto form_product = [&] {
     for (std::int64_t j = std::int64_t(n) - m + 1; j <= std::int64_t(n) + m; ++j) {
       product *= T(j);
-      if (product > 0x1p900) {
-        product = std::ldexp(product, -900);
-        ep += 900;
+      if (product > detail::ratio_scale) {
+        product = std::ldexp(product, -detail::ratio_scale_exponent);
+        ep += detail::ratio_scale_exponent;
       }
     }
   };
