@@ -31,16 +31,16 @@
 
 #include "bessel/cyl_i0_i1.hpp"
 #include "bessel/cyl_k0_k1.hpp"
-#include "bessel/ik_general.hpp"
+#include "bessel/bessel_common.hpp"
+#include "bessel/continued_fractions.hpp"
+#include "bessel/debye_expansion.hpp"
+#include "bessel/ik_engine.hpp"
+#include "bessel/recurrences.hpp"
+#include "bessel/scaled_value.hpp"
 #include "core/rounding.hpp"
 #include "policies/policies.hpp"
 
 namespace zarvo::math {
-
-namespace detail {
-inline constexpr const char* cyl_bessel_i_literal = "zarvo::math::cyl_bessel_i<%1%>(%1%,%1%)";
-inline constexpr const char* cyl_bessel_k_literal = "zarvo::math::cyl_bessel_k<%1%>(%1%,%1%)";
-}  // namespace detail
 
 template <class Policy, class T>
 T cyl_bessel_i(T v, T x) {

@@ -6,7 +6,7 @@
 //       R(t) (x - xk)(x + xk) + 2 log(x/xk) J0(x) / pi
 //   Y1, x <= 4, 4 < x <= 8 (zeros 2.1971..., 5.4296...):
 //       R(t) (x - xk)(x + xk) / x + 2 log(x/xk) J1(x) / pi
-//   x > 8: the amplitude-phase form shared with J0 and J1 (fixed_order_large_x.hpp).
+//   x > 8: the amplitude-phase form shared with J0 and J1 (fixed_order_amplitude_phase.hpp).
 // Each zero is held as in cyl_j0_j1.hpp: x - xk is formed as (x - main) - correction, x + xk uses the
 // binary64 value nearest the zero. Within xk/2 of the zero the logarithm is log1p((x - xk)/xk) of that
 // same split difference: log(x/xk) would round the quotient first, an error of up to 2^-53 that is all
@@ -26,7 +26,7 @@
 #include <limits>
 
 #include "bessel/cyl_j0_j1.hpp"
-#include "bessel/fixed_order_large_x.hpp"
+#include "bessel/fixed_order_amplitude_phase.hpp"
 #include "core/evaluation.hpp"
 #include "policies/policies.hpp"
 #include "zarvo/math/config.hpp"

@@ -24,16 +24,16 @@
 #include <cstdint>
 #include <limits>
 
-#include "bessel/cyl_bessel_j.hpp"
-#include "bessel/j_power_series.hpp"
+#include "bessel/bessel_common.hpp"
+#include "bessel/cyl_bessel_jy.hpp"
+#include "bessel/power_series.hpp"
+#include "bessel/scaled_value.hpp"
 #include "core/evaluation.hpp"
 #include "policies/policies.hpp"
 
 namespace zarvo::math {
 
 namespace detail {
-inline constexpr const char* sph_bessel_literal = "zarvo::math::sph_bessel<%1%>(%1%,%1%)";
-inline constexpr const char* sph_neumann_literal = "zarvo::math::sph_neumann<%1%>(%1%,%1%)";
 
 template <class T>
 struct sin_over_x_bounds {

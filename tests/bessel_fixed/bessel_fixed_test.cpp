@@ -10,7 +10,7 @@
 
 #include "bessel/cyl_j0_j1.hpp"
 #include "bessel/cyl_y0_y1.hpp"
-#include "bessel/large_x_asymptotic.hpp"
+#include "bessel/large_argument.hpp"
 #include "reference.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "bessel/ik_general.hpp"
+#include "bessel/ik_engine.hpp"
 #include "reference.hpp"
 #include "zarvo/exception.hpp"
 #include "zarvo/math/tr1.h"

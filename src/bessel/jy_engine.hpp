@@ -40,10 +40,13 @@
 #include <cmath>
 #include <limits>
 
-#include "bessel/j_power_series.hpp"
-#include "bessel/large_x_asymptotic.hpp"
-#include "bessel/steed_cf.hpp"
-#include "bessel/temme_jy.hpp"
+#include "bessel/bessel_common.hpp"
+#include "bessel/continued_fractions.hpp"
+#include "bessel/hankel_expansion.hpp"
+#include "bessel/large_argument.hpp"
+#include "bessel/power_series.hpp"
+#include "bessel/recurrences.hpp"
+#include "bessel/temme_series.hpp"
 #include "core/gamma.hpp"
 #include "core/rounding.hpp"
 #include "core/sin_pi.hpp"
@@ -51,121 +54,13 @@
 
 namespace zarvo::math {
 
-inline constexpr int want_j = 1;
-inline constexpr int want_y = 2;
-
 template <class T>
 struct jy_values {
   T j;
   T y;
 };
 
-template <class T>
-struct hankel_result {
-  T p;
-  T q;
-  bool converged;
-};
-
-// Hankel's asymptotic P and Q, summed while the terms shrink by at least a half per step.
-template <class T>
-hankel_result<T> hankel_expansion(T v, T x) {
-  constexpr T tolerance = 2 * std::numeric_limits<T>::epsilon();
-  T P = 1;
-  T Q = 0;
-  T k = 1;
-  const T z8 = 8 * x;
-  T sq = 1;
-  const T mu = 4 * v * v;
-  T term = 1;
-  bool converged;
-  do {
-    term *= (mu - sq * sq) / (k * z8);
-    Q += term;
-    k += 1;
-    sq += 2;
-    const T m = (sq * sq - mu) / (k * z8);
-    converged = std::fabs(m) < T(0.5);
-    term *= m;
-    P += term;
-    k += 1;
-    sq += 2;
-  } while (std::fabs(term) > tolerance * P && converged);
-  return {P, Q, converged};
-}
-
-// cos(pi z) for -1/2 <= z < 3/2: exactly 0 at 1/2 and 3/2, exactly +-1 at 0 and 1.
-template <class Policy, class T>
-T cos_pi_x(T z) {
-  constexpr T pi = 3.141592653589793;
-  if (z < T(0.5)) return std::cos(pi * z);
-  bool invert = false;
-  const T f = std::floor(z);
-  if (itrunc<Policy>(f) & 1) invert = !invert;
-  T r = z - f;
-  if (r > T(0.5)) {
-    r = 1 - r;
-    invert = !invert;
-  }
-  if (r == T(0.5)) return T(0);
-  const T c = std::cos(pi * r);
-  return invert ? -c : c;
-}
-
 namespace detail {
-
-// The Y forward recurrence Y_{u+k+1} = 2(u + k) Y_{u+k}/x - Y_{u+k-1}, k = 1..n, from prev = Y_u and
-// cur = Y_{u+1}; leaves prev = Y_{u+n}, cur = Y_{u+n+1}. Also serves J for orders below x.
-template <class T>
-inline void bessel_forward_recurrence(T u, T x, unsigned n, T& prev, T& cur) {
-  for (unsigned k = 1; k <= n; ++k) {
-    const T c = 2 * (u + T(k));
-    T scaled = c * cur / x;
-    if (!std::isfinite(scaled) && std::isfinite(cur)) scaled = (c / x) * cur;
-    const T next = scaled - prev;
-    prev = cur;
-    cur = next;
-    if (!std::isfinite(cur)) {
-      // Every later term grows past this one with its sign.
-      if (k < n) prev = cur;
-      break;
-    }
-  }
-}
-
-// The same recurrence with the exponent apart: while the terms stay finite it computes exactly what
-// bessel_forward_recurrence does; where a term would overflow, prev and cur are scaled by 2^-600 (exact,
-// cur is far above the normal range) and the step redone, once: the true values are prev 2^e, cur 2^e.
-// A term that overflows again (above 2^1624) is kept infinite, as there. e is 0 or 600 on entry (the
-// starting values may already be scaled) and on return.
-// (Powers of two are applied by multiplication: ldexp would set errno on an intermediate underflow.)
-inline constexpr int forward_rescale_exponent = 600;
-inline constexpr double forward_rescale_down = 0x1p-600;
-inline constexpr double forward_rescale_up = 0x1p600;
-
-template <class T>
-inline void bessel_forward_recurrence_scaled(T u, T x, unsigned n, T& prev, T& cur, int& e) {
-  for (unsigned k = 1; k <= n; ++k) {
-    const T c = 2 * (u + T(k));
-    T scaled = c * cur / x;
-    if (!std::isfinite(scaled) && std::isfinite(cur)) scaled = (c / x) * cur;
-    T next = scaled - prev;
-    if (!std::isfinite(next) && std::isfinite(cur) && e == 0) {
-      e = forward_rescale_exponent;
-      prev *= T(forward_rescale_down);
-      cur *= T(forward_rescale_down);
-      scaled = c * cur / x;
-      if (!std::isfinite(scaled)) scaled = (c / x) * cur;
-      next = scaled - prev;
-    }
-    prev = cur;
-    cur = next;
-    if (!std::isfinite(cur)) {
-      if (k < n) prev = cur;
-      break;
-    }
-  }
-}
 
 // Beyond this x, and 1.5 times the order, the large-argument start with the forward recurrence replaces
 // Steed's method: it is both more accurate there and a fixed n steps instead of about x.

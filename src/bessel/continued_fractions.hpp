@@ -1,4 +1,5 @@
-// Steed's two continued fractions for the Bessel functions J and Y, by the modified Lentz method.
+// The continued fractions of the Bessel functions: Steed's two for J and Y, the ratio of I, and Steed's
+// fraction for the pair K_u, K_{u+1}; the ratios by the modified Lentz method.
 //
 // cf_j_ratio(v, x) = (fv, s): fv = J_{v+1}(x) / J_v(x) from
 //   J_{v+1}/J_v = 1/(2(v+1)/x - 1/(2(v+2)/x - ...)),
@@ -16,12 +17,19 @@
 // in complex arithmetic; used for x > 2 and |v| <= 1/2, where it converges quickly. Budget 1000000
 // steps, then evaluation error (EDOM), the values so far.
 // Zero Lentz quantities are replaced by tiny = 2^-511, the square root of the smallest normal value.
+//
+// cf_i_ratio(v, x) = I_{v+1}(x) / I_v(x), v >= 0, x > 0, from I_{v+1}/I_v = 1/(2(v+1)/x + 1/(2(v+2)/x + ...)).
+//
+// cf_k_pair(u, x) = K_u(x), K_{u+1}(x) for |u| <= 1/2 and x > 2, from Steed's fraction for the ratio of
+// two confluent hypergeometric U functions with its normalising series (Temme's method for x > 2); where
+// e^-x sqrt(pi/2x) would be subnormal the values come as K e^x (the function then returns true).
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
+#include "bessel/bessel_common.hpp"
 #include "core/evaluation.hpp"
 #include "policies/policies.hpp"
 
@@ -38,12 +46,6 @@ struct pq_pair {
   T p;  // real part of (J'_v + iY'_v) / (J_v + iY_v)
   T q;  // imaginary part
 };
-
-namespace detail {
-inline constexpr const char* steed_cf_literal = "zarvo::math::bessel_jy<%1%>(%1%,%1%)";
-// sqrt of the smallest normal binary64 value.
-inline constexpr double bessel_tiny = 0x1p-511;
-}  // namespace detail
 
 template <class Policy, class T>
 cf_ratio<T> cf_j_ratio(T v, T x) {
@@ -70,7 +72,7 @@ cf_ratio<T> cf_j_ratio(T v, T x) {
     if (std::fabs(delta - 1) < 2 * eps) break;
   }
   if (k / 100 >= iteration_limit)
-    f = Policy::evaluation_error(detail::steed_cf_literal, "Series evaluation exceeded %1% iterations.", f);
+    f = Policy::evaluation_error(detail::bessel_jy_literal, "Series evaluation exceeded %1% iterations.", f);
   return {-f, s};
 }
 
@@ -119,8 +121,89 @@ pq_pair<T> cf_complex_pq(T v, T x) {
     if (std::fabs(delta_r - 1) + std::fabs(delta_i) < 2 * eps) break;
   }
   if (k >= iteration_limit)
-    fr = Policy::evaluation_error(detail::steed_cf_literal, "Series evaluation exceeded %1% iterations.", fr);
+    fr = Policy::evaluation_error(detail::bessel_jy_literal, "Series evaluation exceeded %1% iterations.", fr);
   return {fr, fi};
 }
+
+// I_{v+1}(x) / I_v(x), v >= 0, x > 0.
+template <class T>
+inline int cf_i_ratio(T v, T x, T& fv) {
+  constexpr T tolerance = 2 * std::numeric_limits<T>::epsilon();
+  constexpr T tiny = 0x1p-511;
+  // For x so small that the first coefficient 2(v + 1)/x overflows, the fraction is its first term
+  // x / (2(v + 1)) (the rest is below its rounding); Lentz's steps would meet inf * 0 there.
+  if (!std::isfinite(2 * (v + 1) / x)) {
+    fv = x * T(0.5) / (v + 1);
+    return 0;
+  }
+  T C = tiny;
+  T f = tiny;
+  T D = 0;
+  std::uint64_t k = 1;
+  for (; k < iteration_limit; ++k) {
+    const T b = 2 * (v + T(k)) / x;
+    C = b + 1 / C;
+    D = b + D;
+    if (C == 0) C = tiny;
+    if (D == 0) D = tiny;
+    D = 1 / D;
+    const T delta = C * D;
+    f = f * delta;
+    if (std::fabs(delta - 1) <= tolerance) break;
+  }
+  if (k >= iteration_limit) f = c_error_policy::evaluation_error(detail::ik_literal, detail::ik_series_message, f);
+  fv = f;
+  return 0;
+}
+
+namespace detail {
+
+// Whether e^-x sqrt(pi/2x) is below the smallest normal value 2^-1022 (x above about 705.47), tested on
+// its logarithm: the platform's exp would report the underflow it is meant to avoid.
+template <class T>
+inline bool exp_factor_subnormal(T x) {
+  return x > 700 && -x + T(0.5) * std::log(T(ik_pi) / (2 * x)) < T(-708.3964185322641);
+}
+
+// Steed's method; returns true when the values are K e^x (e^-x sqrt(pi/2x) would be subnormal).
+template <class T>
+inline bool cf_k_pair(T u, T x, T& Ku, T& Ku1) {
+  constexpr T epsilon = std::numeric_limits<T>::epsilon();
+  T a = u * u - T(0.25);
+  T b = 2 * (x + 1);
+  T D = 1 / b;
+  T f = D;
+  T delta = D;
+  T prev = 0;
+  T current = 1;
+  T C = -a;
+  T Q = -a;
+  T S = 1 + Q * delta;
+  std::uint64_t k = 2;
+  for (; k < iteration_limit; ++k) {
+    const T kf = T(k);
+    a = a - 2 * (kf - 1);
+    b = b + 2;
+    D = 1 / (b + a * D);
+    delta = delta * (b * D - 1);
+    f = f + delta;
+    const T q = (prev - (b - 2) * current) / a;
+    prev = current;
+    current = q;
+    C = C * (-a / kf);
+    Q = Q + C * q;
+    S = S + Q * delta;
+    if (std::fabs(Q * delta) < std::fabs(S) * epsilon) break;
+  }
+  if (k >= iteration_limit) S = c_error_policy::evaluation_error(ik_literal, ik_series_message, S);
+  const T root = std::sqrt(T(ik_pi) / (2 * x));
+  const bool scaled = exp_factor_subnormal(x);
+  const T front = scaled ? root : std::exp(-x) * root;
+  Ku = front / S;
+  Ku1 = Ku * (u + T(0.5) + x + (u * u - T(0.25)) * f) / x;
+  return scaled;
+}
+
+}  // namespace detail
 
 }  // namespace zarvo::math

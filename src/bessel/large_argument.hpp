@@ -18,12 +18,18 @@
 //
 // Special cases: x must be positive (x <= 0 has no real amplitude). x = +inf gives J = Y = 0, the limit.
 // NaN propagates. Nothing is reported: these routines have no error cases of their own.
+//
+// large_x_i(v, x): I_v(x) from the first four terms of its asymptotic series
+//   I_v(x) ~ e^x / sqrt(2 pi x) (1 - (mu - 1)/(8x) + (mu - 1)(mu - 9)/(2! (8x)^2) - ...),
+// taken by the I/K engine for x > 100 where the first omitted term is below 10 eps (large_x_i_applies).
 #pragma once
 
 #include <cmath>
 #include <limits>
 #include <type_traits>
 
+#include "bessel/bessel_common.hpp"
+#include "policies/policies.hpp"
 #include "zarvo/math/config.hpp"
 
 namespace zarvo::math {
@@ -170,5 +176,33 @@ inline T large_x_y(T v, T x) {
   const T m = large_x_amplitude(v, x);
   return m * large_x_phase_cos_sin(v, x).s;
 }
+
+// I_v(x) from the first four terms of its asymptotic series, x large against v.
+template <class T>
+inline T large_x_i(T v, T x) {
+  const T mu = 4 * v * v;
+  const T ex = 8 * x;
+  T s = 1 - (mu - 1) / ex + (mu - 1) * (mu - 9) / (2 * (ex * ex)) -
+        (mu - 1) * (mu - 9) * (mu - 25) / (6 * (ex * ex * ex));
+  const T e = std::exp(x / 2);
+  const T result = e * (e * s / std::sqrt(2 * T(detail::ik_pi) * x));
+  if (!std::isfinite(result)) return c_error_policy::overflow_error<T>(detail::ik_literal, "numeric overflow");
+  return result;
+}
+
+namespace detail {
+
+// The test for the asymptotic series of I: its first omitted term ((4v^2 + 10)/(8x))^4 / 24 below
+// 10 epsilon, and x > 100.
+template <class T>
+inline bool large_x_i_applies(T v, T x) {
+  T lim = (4 * v * v + 10) / (8 * x);
+  lim = lim * lim;
+  lim = lim * lim;
+  lim = lim / 24;
+  return lim < 10 * std::numeric_limits<T>::epsilon() && x > 100;
+}
+
+}  // namespace detail
 
 }  // namespace zarvo::math

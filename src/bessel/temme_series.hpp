@@ -1,5 +1,7 @@
-// Temme's series for the Bessel functions of the second kind Y_u(x) and Y_{u+1}(x), |u| <= 1/2,
-// 0 < x <= 2 (N. M. Temme, J. Comput. Phys. 21 (1976) 343).
+// Temme's series for the Bessel functions of the second kind at small argument, |u| <= 1/2, 0 < x <= 2
+// (N. M. Temme, J. Comput. Phys. 21 (1976) 343; J. Comput. Phys. 19 (1975) 324):
+//   temme_y_pair: Y_u(x) and Y_{u+1}(x), for the J/Y engine;
+//   temme_k_sums: K_u(x) and the sum giving K_{u+1}(x) = 2 sum1 / x, for the I/K engine.
 //
 // Method: with a = log(x/2), sigma = -u a and the gamma combinations
 //   g1 = (1/Gamma(1 - u) - 1/Gamma(1 + u)) / (2u),  g2 = (1/Gamma(1 - u) + 1/Gamma(1 + u)) / 2
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "bessel/bessel_common.hpp"
 #include "core/evaluation.hpp"
 #include "core/gamma.hpp"
 #include "core/sin_pi.hpp"
@@ -31,10 +34,6 @@ struct y_pair {
   T y_u;   // Y_u(x)
   T y_u1;  // Y_{u+1}(x)
 };
-
-namespace detail {
-inline constexpr const char* temme_jy_literal = "zarvo::math::bessel_jy<%1%>(%1%,%1%)";
-}  // namespace detail
 
 template <class Policy, class T>
 y_pair<T> temme_y_pair(T u, T x) {
@@ -84,8 +83,54 @@ y_pair<T> temme_y_pair(T u, T x) {
     if (std::fabs(term) < eps * std::fabs(sum) || coef == 0) break;
   }
   if (k >= iteration_limit)
-    sum = Policy::evaluation_error(detail::temme_jy_literal, "Series evaluation exceeded %1% iterations.", sum);
+    sum = Policy::evaluation_error(detail::bessel_jy_literal, "Series evaluation exceeded %1% iterations.", sum);
   return {-sum, -2 * sum1 / x};
 }
+
+namespace detail {
+
+// Temme's series: sum = K_u(x) and sum1 with K_{u+1}(x) = 2 sum1 / x, |u| <= 1/2, 0 < x <= 2.
+template <class T>
+inline void temme_k_sums(T u, T x, T& sum_out, T& sum1_out) {
+  constexpr T epsilon = std::numeric_limits<T>::epsilon();
+  // Gamma(1 +- u) - 1 by the c_error_policy instance: for |u| <= 1/2 nothing can fail, and a subnormal
+  // value (|u| below about 3.9e-308) is exact enough, so its ERANGE is not a failure: only an infinity
+  // may leave errno set.
+  const int saved_errno = errno;
+  const T gp = checked_narrowing<c_error_policy>(tgamma1pm1<c_error_policy>(u));
+  const T gm = checked_narrowing<c_error_policy>(tgamma1pm1<c_error_policy>(-u));
+  if (std::isfinite(gp) && std::isfinite(gm)) errno = saved_errno;
+  // log(x/2); below 2^-1021 the halving of x would round, so log(x) - log(2) there.
+  const T a = x >= T(0x1p-1021) ? std::log(x * T(0.5)) : std::log(x) - T(0.6931471805599453);
+  const T b = std::exp(u * a);
+  const T sigma = -(u * a);
+  const T c = std::fabs(u) < epsilon ? T(1) : sin_pi_x<throwing_policy>(u) / (u * T(ik_pi));
+  const T d = std::fabs(sigma) < epsilon ? T(1) : std::sinh(sigma) / sigma;
+  const T gamma1 = std::fabs(u) < epsilon ? T(-0.5772156649015329) : (gp - gm) * (T(0.5) / u) * c;
+  const T gamma2 = (gp + 2 + gm) * c * T(0.5);
+  T p = (gp + 1) / (2 * b);
+  T q = (1 + gm) * b * T(0.5);
+  T f = (std::cosh(sigma) * gamma1 + gamma2 * (-a * d)) / c;
+  T coef = 1;
+  T sum = f;
+  T sum1 = p;
+  std::uint64_t k = 1;
+  for (; k < iteration_limit; ++k) {
+    const T kf = T(k);
+    f = (kf * f + p + q) / (kf * kf - u * u);
+    p = p / (kf - u);
+    q = q / (kf + u);
+    const T h = p - kf * f;
+    coef = coef * x * x / (4 * kf);
+    sum = sum + coef * f;
+    sum1 = sum1 + coef * h;
+    if (std::fabs(coef * f) < std::fabs(sum) * epsilon) break;
+  }
+  if (k >= iteration_limit) sum = c_error_policy::evaluation_error(ik_literal, ik_series_message, sum);
+  sum_out = sum;
+  sum1_out = sum1;
+}
+
+}  // namespace detail
 
 }  // namespace zarvo::math

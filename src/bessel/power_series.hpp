@@ -27,6 +27,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "bessel/bessel_common.hpp"
+#include "bessel/scaled_value.hpp"
 #include "core/evaluation.hpp"
 #include "core/gamma.hpp"
 #include "policies/checked_narrowing.hpp"
@@ -35,15 +37,6 @@
 namespace zarvo::math {
 
 namespace detail {
-
-inline constexpr const char* j_power_series_literal = "zarvo::math::bessel_j_small_z_series<%1%>(%1%,%1%)";
-
-// A value kept as mantissa * 2^exponent.
-template <class T>
-struct scaled_value {
-  T mantissa;
-  std::int64_t exponent;
-};
 
 // log Gamma(w) for w >= 1/2 to within 0.02, by Stirling's series to its 1/(12w) term: enough to tell a
 // term that underflows from one that does not, with the margin used below.
@@ -58,20 +51,6 @@ inline T scaled_to_value(T mantissa, std::int64_t exponent) {
   if (exponent > 100000) exponent = 100000;
   if (exponent < -100000) exponent = -100000;
   return std::ldexp(mantissa, int(exponent));
-}
-
-template <class T>
-inline scaled_value<T> make_scaled(T v) {
-  int e = 0;
-  const T m = std::frexp(v, &e);
-  return {m, e};
-}
-
-template <class T>
-inline scaled_value<T> scaled_product(scaled_value<T> a, scaled_value<T> b) {
-  scaled_value<T> r = make_scaled(a.mantissa * b.mantissa);
-  r.exponent += a.exponent + b.exponent;
-  return r;
 }
 
 // (x/2)^v as mantissa and exponent, v >= 0, x > 0 finite.
