@@ -8,6 +8,7 @@
 
 #include "bessel/ik_engine.hpp"
 #include "bessel/jy_engine.hpp"
+#include "core/constants.hpp"
 #include "policies/policies.hpp"
 
 namespace zarvo::math {
@@ -22,9 +23,9 @@ struct airy_values {
 
 template <class T>
 airy_values<T> airy(T t) {
-  constexpr T pi = 3.141592653589793;
-  constexpr T sqrt3 = 1.7320508075688772;
-  constexpr T c1 = 0.35502805388781724;  // Ai(0)
+  constexpr T pi = T(constants::pi);
+  constexpr T sqrt3 = T(constants::root_three);
+  constexpr T c1 = T(constants::airy_ai_zero);  // Ai(0)
   constexpr T c2 = 0.2588194037928068;   // -Ai'(0)
   const T at = std::fabs(t);
   if (at <= 1) {

@@ -15,8 +15,9 @@ inline constexpr int want_y = 2;
 inline constexpr int want_i = 1;
 inline constexpr int want_k = 2;
 
-// Orders above this magnitude take the bounded methods below (recurrences would run |v| steps).
-inline constexpr double recurrence_order_limit = 1e7;
+// Orders above this magnitude take the bounded methods (Debye's and Olver's expansions) instead of the
+// recurrences, whose |v| steps (about 6.5 ns each for K) would take about 70 ms at the limit.
+inline constexpr std::int64_t recurrence_order_limit = 10000000;
 
 namespace detail {
 
@@ -38,11 +39,29 @@ inline constexpr const char* ik_series_message = "Series evaluation exceeded %1%
 // sqrt of the smallest normal binary64 value.
 inline constexpr double bessel_tiny = 0x1p-511;
 
-inline constexpr double ik_pi = 3.141592653589793;
+// Range margins on natural logarithms. A value whose logarithm exceeds log_beyond_range = 760 is beyond
+// the largest double (log 2^1024 = 709.8) and one below -760 under half the smallest subnormal
+// (log 2^-1075 = -745.1), with room for the error of the estimates they are tested on;
+// log_far_below_range = -800 is the bound for the smaller of two values tested together; the lower bound
+// of log|Y| at huge orders is tested against log_y_beyond_range = 750, 40 units above the largest double,
+// which also cover the factor sin(pi v) >= 1e-8 that the reflection of a non-integral order multiplies it by.
+inline constexpr double log_beyond_range = 760;
+inline constexpr double log_far_below_range = -800;
+inline constexpr double log_y_beyond_range = 750;
 
-// Orders above which the forward recurrence for K is not run: its n steps (about 6.5 ns each) would
-// take about 70 ms at the limit and 14 s near 2^31; Debye's uniform expansion (uniform_ik) replaces it there.
-inline constexpr std::int64_t ik_recurrence_limit = 10000000;
+// Below this x, x/2 rounds (it falls below the normal range).
+inline constexpr double half_exact_min = 0x1p-1021;
+
+// 2^31, the first double beyond the int range (the order split of the I/K engine works within it).
+inline constexpr double int_range_end = 2147483648.0;
+
+// Constants that sites use 1 ulp below the correctly rounded value (core/constants.hpp holds those), kept
+// as the sites have them so that their results stay as they are.
+inline constexpr double root_half_pi_ulp_low = 1.2533141373155001;    // sqrt(pi/2)
+inline constexpr double root_two_pi_ulp_low = 2.5066282746310002;     // sqrt(2 pi)
+inline constexpr double log_half_pi_ulp_low = 0.4515827052894548;     // log(pi/2)
+inline constexpr double log_two_pi_ulp_low = 1.8378770664093453;      // log(2 pi)
+inline constexpr double half_log_two_pi_ulp_low = 0.9189385332046727; // log(2 pi)/2
 
 // v is an odd integer (v integral; exact for every finite magnitude). An infinite order has no parity
 // (and fmod(inf, 2) would set EDOM): its J and Y are their limits 0 and -inf, whose sign is moot.

@@ -30,6 +30,7 @@
 #include <limits>
 
 #include "bessel/bessel_common.hpp"
+#include "core/constants.hpp"
 #include "core/evaluation.hpp"
 #include "policies/policies.hpp"
 
@@ -71,8 +72,8 @@ cf_ratio<T> cf_j_ratio(T v, T x) {
     if (D < 0) s = -s;
     if (std::fabs(delta - 1) < 2 * eps) break;
   }
-  if (k / 100 >= iteration_limit)
-    f = Policy::evaluation_error(detail::bessel_jy_literal, "Series evaluation exceeded %1% iterations.", f);
+  if (k >= budget)
+    f = Policy::evaluation_error(detail::bessel_jy_literal, detail::series_message, f);
   return {-f, s};
 }
 
@@ -121,7 +122,7 @@ pq_pair<T> cf_complex_pq(T v, T x) {
     if (std::fabs(delta_r - 1) + std::fabs(delta_i) < 2 * eps) break;
   }
   if (k >= iteration_limit)
-    fr = Policy::evaluation_error(detail::bessel_jy_literal, "Series evaluation exceeded %1% iterations.", fr);
+    fr = Policy::evaluation_error(detail::bessel_jy_literal, detail::series_message, fr);
   return {fr, fi};
 }
 
@@ -129,7 +130,7 @@ pq_pair<T> cf_complex_pq(T v, T x) {
 template <class T>
 inline int cf_i_ratio(T v, T x, T& fv) {
   constexpr T tolerance = 2 * std::numeric_limits<T>::epsilon();
-  constexpr T tiny = 0x1p-511;
+  constexpr T tiny = T(detail::bessel_tiny);
   // For x so small that the first coefficient 2(v + 1)/x overflows, the fraction is its first term
   // x / (2(v + 1)) (the rest is below its rounding); Lentz's steps would meet inf * 0 there.
   if (!std::isfinite(2 * (v + 1) / x)) {
@@ -162,7 +163,7 @@ namespace detail {
 // its logarithm: the platform's exp would report the underflow it is meant to avoid.
 template <class T>
 inline bool exp_factor_subnormal(T x) {
-  return x > 700 && -x + T(0.5) * std::log(T(ik_pi) / (2 * x)) < T(-708.3964185322641);
+  return x > 700 && -x + T(0.5) * std::log(T(constants::pi) / (2 * x)) < T(-708.3964185322641);
 }
 
 // Steed's method; returns true when the values are K e^x (e^-x sqrt(pi/2x) would be subnormal).
@@ -196,7 +197,7 @@ inline bool cf_k_pair(T u, T x, T& Ku, T& Ku1) {
     if (std::fabs(Q * delta) < std::fabs(S) * epsilon) break;
   }
   if (k >= iteration_limit) S = c_error_policy::evaluation_error(ik_literal, ik_series_message, S);
-  const T root = std::sqrt(T(ik_pi) / (2 * x));
+  const T root = std::sqrt(T(constants::pi) / (2 * x));
   const bool scaled = exp_factor_subnormal(x);
   const T front = scaled ? root : std::exp(-x) * root;
   Ku = front / S;

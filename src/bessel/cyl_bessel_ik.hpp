@@ -71,16 +71,16 @@ T cyl_bessel_i(T v, T x) {
     if (x >= 709) {
       const T e = std::exp(x * T(0.5));
       if (std::isinf(e)) return e;  // x > 1419.6: I overflows (the quotient would be inf/inf)
-      return e * (e / std::sqrt(2 * x * T(detail::ik_pi)));
+      return e * (e / std::sqrt(2 * x * T(constants::pi)));
     }
-    const T q = 2 / (x * T(detail::ik_pi));
+    const T q = 2 / (x * T(constants::pi));
     // Below about 3.5e-309, 2/(pi x) overflows: there sinh(x) = x and the value is sqrt(2/pi) sqrt(x).
-    if (std::isinf(q)) return T(0.7978845608028654) * std::sqrt(x);
+    if (std::isinf(q)) return T(constants::root_two_over_pi) * std::sqrt(x);
     return std::sqrt(q) * std::sinh(x);
   }
   // I_-n = I_n exactly for an integral order within the int range (the engine's reflection would give
   // the same value up to its rounding, and the order 1 takes the fixed-order form).
-  if (v < 0 && std::floor(v) == v && v > T(-2147483648.0)) v = -v;
+  if (v < 0 && std::floor(v) == v && v > -T(detail::int_range_end)) v = -v;
   if (v == 0) return x == inf ? x : cyl_i0(x);
   if (v == 1) return x == inf ? x : cyl_i1(x);
   T I, K;
@@ -108,16 +108,16 @@ T cyl_k_int(int n, T x) {
   const bool e_scaled = detail::exp_factor_subnormal(x);
   const T k0 = e_scaled ? cyl_k0_scaled(x) : cyl_k0(x);
   const T k1 = e_scaled ? cyl_k1_scaled(x) : cyl_k1(x);
-  if (m > 100) {  // far out of range either way: no need for the m - 1 steps (see debye_log_ik)
+  if (m > detail::debye_estimate_min_order) {  // far out of range either way: no need for the m - 1 steps (see debye_log_ik)
     T log_k, log_i;
     detail::debye_log_ik(T(m), x, log_k, log_i);
-    if (log_k > 760) return Policy::template overflow_error<T>(detail::cyl_bessel_k_literal, "Overflow Error");
-    if (log_k < -800) {
+    if (log_k > detail::log_beyond_range) return Policy::template overflow_error<T>(detail::cyl_bessel_k_literal, "Overflow Error");
+    if (log_k < detail::log_far_below_range) {
       errno = ERANGE;
       return T(0);
     }
   }
-  if (m > detail::ik_recurrence_limit) {  // no recurrence of more than 10^7 steps: the uniform expansion
+  if (m > recurrence_order_limit) {  // no recurrence of more than 10^7 steps: the uniform expansion
     T I, K;
     detail::uniform_ik(T(m), x, true, false, false, T(0), I, K);
     return K;

@@ -27,6 +27,7 @@
 
 #include "bessel/cyl_j0_j1.hpp"
 #include "bessel/fixed_order_amplitude_phase.hpp"
+#include "core/constants.hpp"
 #include "core/evaluation.hpp"
 #include "policies/policies.hpp"
 #include "zarvo/math/config.hpp"
@@ -48,7 +49,7 @@ inline T log_over_zero(T x, T d, T xk) {
 template <class Policy, class T>
 T cyl_y0(T x) {
   constexpr const char* function = "zarvo::math::cyl_y0<%1%>(%1%)";
-  constexpr T pi = 3.141592653589793;
+  constexpr T pi = T(constants::pi);
   if (x < 0) return Policy::domain_error(function, "Got x = %1% but x must be non-negative, complex result not supported.", x);
   if (x == 0) return -Policy::template overflow_error<T>(function, nullptr);
 
@@ -107,7 +108,7 @@ T cyl_y0(T x) {
 template <class Policy, class T>
 T cyl_y1(T x) {
   constexpr const char* function = "zarvo::math::cyl_y1<%1%>(%1%)";
-  constexpr T pi = 3.141592653589793;
+  constexpr T pi = T(constants::pi);
   if (x <= 0) return Policy::domain_error(function, "Got x = %1% but x must be positive, complex result not supported.", x);
 
   if (x <= 4) {

@@ -17,6 +17,7 @@
 #include "bessel/bessel_common.hpp"
 #include "bessel/debye_polynomials.hpp"
 #include "bessel/scaled_value.hpp"
+#include "core/constants.hpp"
 #include "core/log1p_expm1.hpp"
 #include "policies/policies.hpp"
 
@@ -60,7 +61,7 @@ inline T sqrt_diff_squares(T a, T b) {
   const T d = a - b;
   const T s = a + b;
   if (s <= std::numeric_limits<T>::max()) return std::sqrt(d) * std::sqrt(s);
-  return std::sqrt(d) * (std::sqrt(a / 2 + b / 2) * T(1.4142135623730951));
+  return std::sqrt(d) * (std::sqrt(a / 2 + b / 2) * T(constants::root_two));
 }
 
 // a - tanh a, a >= 0: its Taylor series below 0.1 (the difference cancels there), else directly.
@@ -95,7 +96,7 @@ inline T tau_minus_atan(T tau) {
 // the range back into it.
 template <class T>
 inline void debye_jy_below(T w, T x, T d, T& J, T& Y, T& y_log) {
-  constexpr T pi = 3.141592653589793;
+  constexpr T pi = T(constants::pi);
   T b[debye_terms];
   // x = w sech a: J ~ e^(-w (a - tanh a)) / sqrt(2 pi s) sum u_k(p)/w^k,
   // Y ~ -e^(w (a - tanh a)) sqrt(2/(pi s)) sum (-1)^k u_k(p)/w^k, s = w tanh a, p = coth a = w/s.
@@ -123,7 +124,7 @@ inline void debye_jy_below(T w, T x, T d, T& J, T& Y, T& y_log) {
 // Debye's expansion in b, x = w sec b.
 template <class T>
 inline void debye_jy_above(T w, T x, T& J, T& Y) {
-  constexpr T pi = 3.141592653589793;
+  constexpr T pi = T(constants::pi);
   T b[debye_terms];
   // x = w sec b: with xi = w (tan b - b) - pi/4, s = w tan b, c = cot b = w/s,
   // J ~ sqrt(2/(pi s)) (cos(xi) P - sin(xi) Q), Y ~ sqrt(2/(pi s)) (sin(xi) P + cos(xi) Q),
@@ -139,8 +140,8 @@ inline void debye_jy_above(T w, T x, T& J, T& Y) {
     const T ph = w * tau_minus_atan(s / w);
     const T cp = std::cos(ph);
     const T sp = std::sin(ph);
-    cxi = (cp + sp) * T(0.7071067811865476);
-    sxi = (sp - cp) * T(0.7071067811865476);
+    cxi = (cp + sp) * T(constants::one_over_root_two);
+    sxi = (sp - cp) * T(constants::one_over_root_two);
   } else {
     // xi = x + r - (w/2 + 1/4) pi with r = (s - x) + w (pi/2 - b) = -w h/(1 + s/x) + w atan(w/s):
     // cos x and sin x from the exact x, (w/2 + 1/4) mod 2 exact, only r (below 0.38 w) rounded.
@@ -171,13 +172,17 @@ inline void debye_jy_above(T w, T x, T& J, T& Y) {
 // v > 100 their error is below 0.01 for every x > 0, and below 1 for every v once x > 1000, so a value
 // more than 40 beyond the logarithm of the range is out of range for certain. It spares the n steps of a
 // recurrence (and the x steps of the I-ratio fraction) whose result is beyond the range either way.
+// The estimates serve beyond these bounds of the order or the argument.
+inline constexpr int debye_estimate_min_order = 100;
+inline constexpr double debye_estimate_min_x = 1000;
+
 template <class T>
 inline void debye_log_ik(T v, T x, T& log_k, T& log_i) {
   const T s = std::hypot(v, x);
   const T v_eta = s + v * (std::log(x) - std::log(v + s));
   const T log_s = std::log(s);  // apart, since 2 s may overflow
-  log_k = T(0.5) * (T(0.4515827052894548) - log_s) - v_eta;  // log(pi/2) = 0.4515827052894548
-  log_i = v_eta - T(0.5) * (T(1.8378770664093453) + log_s);  // log(2 pi) = 1.8378770664093453
+  log_k = T(0.5) * (T(log_half_pi_ulp_low) - log_s) - v_eta;  // log(pi/2) = 0.4515827052894548
+  log_i = v_eta - T(0.5) * (T(log_two_pi_ulp_low) + log_s);  // log(2 pi) = 1.8378770664093453
 }
 
 // v eta = s + v log(x / (v + s)), s = sqrt(v^2 + x^2), the exponent of Debye's uniform expansion, as
@@ -257,15 +262,15 @@ inline void uniform_ik(T v, T x, bool requested_k, bool wants_i, bool reflect, T
   const T u2 = (81 * p2 - 462 * p2 * p2 + 385 * p2 * p2 * p2) / 1152 / (v * v);
   const T u3 = p * p2 * (30375 + p2 * (-369603 + p2 * (765765 + p2 * -425425))) / 414720 / (v * v * v);
   const T root_s = std::sqrt(s);  // apart, since 2 s may overflow
-  const T mk0 = T(1.2533141373155001) / root_s * ((1 - u1) + (u2 - u3));  // sqrt(pi/2)
+  const T mk0 = T(root_half_pi_ulp_low) / root_s * ((1 - u1) + (u2 - u3));  // sqrt(pi/2)
   const T mk = mk0 - mk0 * v_eta_lo;
   K = scaled_exp_value(mk, 0, -v_eta);
   I = std::numeric_limits<T>::quiet_NaN();
   if (wants_i) {
-    const T mi = ((1 + u1) + (u2 + u3)) / (T(2.5066282746310002) * root_s);  // sqrt(2 pi)
+    const T mi = ((1 + u1) + (u2 + u3)) / (T(root_two_pi_ulp_low) * root_s);  // sqrt(2 pi)
     I = scaled_exp_value(mi + mi * v_eta_lo, 0, v_eta);
     // The reflection term scaled as a whole: finite where (2/pi) sine K_v is, even if K_v overflows.
-    if (reflect && sine != 0) I = I + scaled_exp_value((sine * T(0.6366197723675814)) * mk, 0, -v_eta);
+    if (reflect && sine != 0) I = I + scaled_exp_value((sine * T(constants::two_over_pi)) * mk, 0, -v_eta);
   }
   report_underflow(requested_k, K, wants_i, I);
 }

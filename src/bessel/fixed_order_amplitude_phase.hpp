@@ -17,6 +17,7 @@
 #include <limits>
 
 #include "bessel/large_argument.hpp"
+#include "core/constants.hpp"
 #include "core/evaluation.hpp"
 #include "zarvo/math/config.hpp"
 
@@ -31,7 +32,7 @@ struct fixed_order_jy {
 // The shared tail of the two orders: amplitude, phase and the combination of p and q.
 template <class T>
 inline fixed_order_jy<T> fixed_order_combine(T x, T y, T p, T q, T shift) {
-  constexpr T pi = 3.141592653589793;
+  constexpr T pi = T(constants::pi);
   const cos_sin_pair<T> e = cos_sin(x);
   const T cs = std::cos(shift), ss = std::sin(shift);
   const T cz = e.c * cs + e.s * ss;
@@ -54,7 +55,7 @@ inline fixed_order_jy<T> fixed_order_large_x0(T x) {
                                      -22.300261666214197, -1.244102674583564, -0.008803330304868075};
   static constexpr eval_type QS[] = {5710.502412851206,  11951.131543434614, 7264.278016921102,
                                      1488.7231232283757, 90.59376959499312,  1.0};
-  static constexpr eval_type pi_4 = 0.7853981633974483;
+  static constexpr eval_type pi_4 = constants::quarter_pi;
   const T y = 8 / x;
   const T t = y * y;
   return fixed_order_combine(x, y, rational_eval(PC, QC, t), rational_eval(PS, QS, t), T(pi_4));
@@ -77,7 +78,7 @@ inline fixed_order_jy<T> fixed_order_large_x1(T x) {
   static constexpr eval_type QS[] = {708712.8194102874,  1819458.0422439973, 1419460.669603721,
                                      400294.43582266977, 37890.2297457722,   863.8367769604992,
                                      1.0};
-  static constexpr eval_type three_pi_4 = 2.356194490192345;
+  static constexpr eval_type three_pi_4 = constants::three_quarter_pi;
   const T y = 8 / x;
   const T t = y * y;
   return fixed_order_combine(x, y, rational_eval(PC, QC, t), rational_eval(PS, QS, t), T(three_pi_4));

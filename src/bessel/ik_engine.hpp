@@ -19,7 +19,7 @@
 //   - Orders above 100 or x above 1000 whose values are far out of range either way (estimated from the
 //     leading term of Debye's uniform expansion) are answered at once: no recurrence or fraction of
 //     n or x steps for a result that is 0 or infinite whatever it gives.
-//   - Orders whose recurrence would run more than ik_recurrence_limit = 10^7 steps (n > 10^7, about
+//   - Orders whose recurrence would run more than recurrence_order_limit = 10^7 steps (n > 10^7, about
 //     70 ms of recurrence at that limit): Debye's uniform expansion to U3 (uniform_ik) with the order
 //     split as above (the reflection's sine from the same u), no recurrence; the same for integral K
 //     orders above the limit.
@@ -74,7 +74,7 @@ inline void ik_huge_order(T v, T x, int flags, bool requested_k, bool reflect, T
   constexpr T nan = std::numeric_limits<T>::quiet_NaN();
   constexpr T inf = std::numeric_limits<T>::infinity();
   // The part of the order above the split, as the split leaves it: n = 2^31, so u = v - 2^31 (exact).
-  const T u = v - T(2147483648.0);
+  const T u = v - T(detail::int_range_end);
   T sine = 0;
   if ((x <= 2 && !(std::fabs(u) < std::numeric_limits<T>::epsilon())) || reflect)
     sine = sin_pi_x<throwing_policy>(u);  // sin(pi u) = sin(pi v); throws beyond the int range
@@ -130,16 +130,16 @@ inline int ik_general(T v, T x, int flags, T& I, T& K) {
 
   // Long recurrences and fractions whose result is far out of range either way are not run (see
   // debye_log_ik).
-  if (n > 100 || x > 1000) {
+  if (n > detail::debye_estimate_min_order || x > detail::debye_estimate_min_x) {
     T log_k, log_i;
     detail::debye_log_ik(v, x, log_k, log_i);
-    if (log_k > 760 && log_i < -800) {
+    if (log_k > detail::log_beyond_range && log_i < detail::log_far_below_range) {
       K = inf;
       I = wants_i ? ((reflect && sine != 0) ? std::copysign(inf, sine) : T(0)) : nan;
       detail::report_underflow(false, K, wants_i, I);
       return 0;
     }
-    if (log_k < -800 && (!wants_i || log_i > 760)) {
+    if (log_k < detail::log_far_below_range && (!wants_i || log_i > detail::log_beyond_range)) {
       K = 0;
       // The asymptotic series, where it applies (x above about 2600), reports the same overflow.
       I = wants_i ? (detail::large_x_i_applies(v, x) ? large_x_i(v, x) : inf) : nan;
@@ -149,7 +149,7 @@ inline int ik_general(T v, T x, int flags, T& I, T& K) {
   }
 
   // Beyond the recurrence limit (no 10^7-step loop): the uniform expansion at the same v = n + u.
-  if (n > detail::ik_recurrence_limit) {
+  if (n > recurrence_order_limit) {
     detail::uniform_ik(v, x, requested_k, wants_i, reflect, sine, I, K);
     return 0;
   }
@@ -202,7 +202,7 @@ inline int ik_general(T v, T x, int flags, T& I, T& K) {
       if (wants_i && !asymptotic) Iv = detail::scaled_exp_value(Iv, 0, x);
     }
     K = Kv;
-    I = (reflect && sine != 0) ? Iv + (sine * T(0.6366197723675814)) * Kv : Iv;
+    I = (reflect && sine != 0) ? Iv + (sine * T(constants::two_over_pi)) * Kv : Iv;
     if (e_scaled) detail::report_underflow(requested_k, K, wants_i, I);
     return 0;
   }
@@ -242,7 +242,7 @@ inline int ik_general(T v, T x, int flags, T& I, T& K) {
     Iv = detail::wronskian_quotient(x, d, scale, -y);
   }
   I = Iv;
-  if (reflect && sine != 0) I = Iv + detail::scaled_exp_value((sine * T(0.6366197723675814)) * prev, scale, y);
+  if (reflect && sine != 0) I = Iv + detail::scaled_exp_value((sine * T(constants::two_over_pi)) * prev, scale, y);
   detail::report_underflow(requested_k, K, wants_i, I);
   return 0;
 }

@@ -47,6 +47,7 @@
 #include "bessel/power_series.hpp"
 #include "bessel/recurrences.hpp"
 #include "bessel/temme_series.hpp"
+#include "core/constants.hpp"
 #include "core/gamma.hpp"
 #include "core/rounding.hpp"
 #include "core/sin_pi.hpp"
@@ -71,7 +72,7 @@ inline constexpr double forward_start_order_ratio = 1.5;
 
 template <class Policy, class T>
 jy_values<T> jy_general(T v, T x, int request) {
-  constexpr T pi = 3.141592653589793;
+  constexpr T pi = T(constants::pi);
   constexpr T tiny = T(detail::bessel_tiny);
   constexpr T nan = std::numeric_limits<T>::quiet_NaN();
   constexpr T inf = std::numeric_limits<T>::infinity();
@@ -111,7 +112,7 @@ jy_values<T> jy_general(T v, T x, int request) {
     if (reflect && std::isinf(cur) && std::isfinite(prev)) {
       // Y_{u+1} = -2 sum/x beyond the range: x is below 2^-680 there, where Y_{u+1} is its leading term
       // -Gamma(u + 1)/pi (2/x)^(u+1) to within (x/2)^2 relative; formed on the scale 2^-600.
-      constexpr T two_over_pi_scaled = T(0.6366197723675814 * 0x1p-600);
+      constexpr T two_over_pi_scaled = T(constants::two_over_pi * detail::forward_rescale_down);
       const int saved_errno = errno;  // Gamma(1 + u) - 1 may be subnormal: no failure here
       const T g = 1 + tgamma1pm1<Policy>(u);
       errno = saved_errno;

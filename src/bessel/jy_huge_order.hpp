@@ -56,6 +56,7 @@
 #include "bessel/jy_engine.hpp"
 #include "bessel/large_argument.hpp"
 #include "bessel/olver_expansion.hpp"
+#include "core/constants.hpp"
 #include "core/log1p_expm1.hpp"
 #include "core/sin_pi.hpp"
 #include "policies/policies.hpp"
@@ -119,13 +120,13 @@ template <class T>
 huge_order_values<T> jy_huge_order(T v, T x) {
   constexpr T inf = std::numeric_limits<T>::infinity();
   constexpr T nan = std::numeric_limits<T>::quiet_NaN();
-  constexpr T pi = 3.141592653589793;
+  constexpr T pi = T(constants::pi);
   if (v == inf) return {T(0), -inf, true, true};
   if (v == -inf) return {T(0), nan, true, false};
   const T w = std::fabs(v);
 
   // Large argument: x > 33 v^2 (finite only for |v| below about 1e153).
-  const T big = 33 * (w * w);
+  const T big = large_x_j_threshold(w);
   if (x > big) {
     // With h = w/x (below 1/(33 w)), mu/(8x) = w h/2 and mu^2/(24 D^3) = w h^3/24 to within 1/(4w^2) of
     // themselves, and (mu - 1)/(2T), 3(mu - 1)(mu - 9)/(8T^2) are h^2/2 and 3h^4/8: these ratio forms
@@ -149,12 +150,12 @@ huge_order_values<T> jy_huge_order(T v, T x) {
   bool j_known = false;
   bool y_known = false;
   if (x < w) {
-    if (detail::kapteyn_exponent(w, x) > 760) {
+    if (detail::kapteyn_exponent(w, x) > detail::log_beyond_range) {
       jw = 0;
       j_known = true;
     }
     const T wm1 = w - 1;
-    if (x < wm1 && std::log(2 / (pi * x)) + detail::kapteyn_exponent(wm1, x) > 750) {
+    if (x < wm1 && std::log(2 / (pi * x)) + detail::kapteyn_exponent(wm1, x) > detail::log_y_beyond_range) {
       yw = -inf;
       y_known = true;
     }

@@ -29,6 +29,7 @@
 #include <type_traits>
 
 #include "bessel/bessel_common.hpp"
+#include "core/constants.hpp"
 #include "policies/policies.hpp"
 #include "zarvo/math/config.hpp"
 
@@ -67,7 +68,7 @@ inline T large_x_j_threshold(T v) {
 // M, the amplitude: M^2 = J_v^2 + Y_v^2.
 template <class T>
 inline T large_x_amplitude(T v, T x) {
-  constexpr T pi = 3.141592653589793;
+  constexpr T pi = T(constants::pi);
   const T mu = 4 * v * v;
   const T t = 4 * x * x;
   T s = 1 + (mu - 1) / (2 * t) + 3 * (mu - 1) * (mu - 9) / (8 * t * t) +
@@ -111,7 +112,7 @@ inline T large_x_phase_offset(T v, T x) {
 // here; J and Y below take its cosine and sine exactly instead (large_x_order_phase).
 template <class T>
 inline T large_x_phase(T v, T x) {
-  constexpr T minus_pi = -3.141592653589793;
+  constexpr T minus_pi = -T(constants::pi);
   return large_x_phase_offset(v, x) + (T(0.5) * v + T(0.25)) * minus_pi;
 }
 
@@ -133,8 +134,8 @@ inline cos_sin_pair<T> turn(int q, T c, T s) {
 // (v/2 + 1/4) pi instead would cost about |v| ulps of phase. Infinite or NaN v gives NaN.
 template <class T>
 inline cos_sin_pair<T> large_x_order_phase(T v) {
-  constexpr T pi = 3.141592653589793;
-  constexpr T sqrt_half = 0.7071067811865476;
+  constexpr T pi = T(constants::pi);
+  constexpr T sqrt_half = T(constants::one_over_root_two);
   const T r = std::fmod(T(0.5) * v, T(2));  // (-2, 2)
   const T k = std::nearbyint(2 * r);        // -4..4
   const T f = r - T(0.5) * k;               // [-1/4, 1/4]
@@ -185,7 +186,7 @@ inline T large_x_i(T v, T x) {
   T s = 1 - (mu - 1) / ex + (mu - 1) * (mu - 9) / (2 * (ex * ex)) -
         (mu - 1) * (mu - 9) * (mu - 25) / (6 * (ex * ex * ex));
   const T e = std::exp(x / 2);
-  const T result = e * (e * s / std::sqrt(2 * T(detail::ik_pi) * x));
+  const T result = e * (e * s / std::sqrt(2 * T(constants::pi) * x));
   if (!std::isfinite(result)) return c_error_policy::overflow_error<T>(detail::ik_literal, "numeric overflow");
   return result;
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "bessel/airy.hpp"
+#include "core/constants.hpp"
 
 namespace zarvo::math {
 
@@ -18,7 +19,7 @@ namespace detail {
 // expansion; cw = w^(1/3) and d = w - x (exact there).
 template <class T>
 inline void olver_jy(T w, T cw, T d, T& J, T& Y) {
-  constexpr T cbrt2 = 1.2599210498948732;
+  constexpr T cbrt2 = T(constants::cbrt_two);
   // J_w(w z) = phi (Ai(t)/w^(1/3) + b0 Ai'(t)/w^(5/3)), Y likewise with -Bi, -Bi', t = w^(2/3) zeta,
   // the next terms a_1/w^2 below 1e-16. zeta, phi = (4 zeta/(1 - z^2))^(1/4) and b0 as their series
   // in e = 1 - z (|e| < 5e-4 here), exact in e to far below binary64.

@@ -29,6 +29,7 @@
 
 #include "bessel/bessel_common.hpp"
 #include "bessel/scaled_value.hpp"
+#include "core/constants.hpp"
 #include "core/evaluation.hpp"
 #include "core/gamma.hpp"
 #include "policies/checked_narrowing.hpp"
@@ -42,7 +43,7 @@ namespace detail {
 // term that underflows from one that does not, with the margin used below.
 template <class T>
 inline T log_gamma_estimate(T w) {
-  return (w - T(0.5)) * std::log(w) - w + T(0.9189385332046727) + 1 / (12 * w);
+  return (w - T(0.5)) * std::log(w) - w + T(half_log_two_pi_ulp_low) + 1 / (12 * w);
 }
 
 // mantissa * 2^exponent as a value (beyond 2^+-100000 every non-zero mantissa is out of range).
@@ -59,7 +60,7 @@ inline scaled_value<T> half_x_power_scaled(T v, T x) {
   std::int64_t extra = 0;  // an exact power of two taken out of the base
   T base;
   T shift = 0;  // (x/2)^v = base^v * 2^shift
-  if (x < T(0x1p-1021)) {
+  if (x < T(half_exact_min)) {
     base = x * T(0x1p63);  // x 2^64 / 2, exact
     shift = -64 * v;
   } else {
@@ -99,12 +100,15 @@ inline T gamma_of_shifted(T v, T d) {
   return checked_narrowing<Policy>(tgamma<Policy>(v + d), tgamma_literal);
 }
 
+// Gamma(w) is taken directly up to w = 170 (it overflows beyond 171.6).
+inline constexpr double gamma_direct_max = 170;
+
 // Gamma(v + d) as mantissa and exponent, v + d > 0; above 170 by the product down to (169, 170].
 template <class Policy, class T>
 inline scaled_value<T> gamma_scaled(T v, T d) {
   const T w = v + d;
-  if (w <= 170) return make_scaled(gamma_of_shifted<Policy>(v, d));
-  const T m = std::ceil(w - 170);
+  if (w <= gamma_direct_max) return make_scaled(gamma_of_shifted<Policy>(v, d));
+  const T m = std::ceil(w - gamma_direct_max);
   // (v - m) + d is w - m, exact even where w itself rounded (v - m is exact for v above 128).
   T z = exact_sum(v, d) ? w - m : (v - m) + d;  // in (169, 170]
   scaled_value<T> r = make_scaled(tgamma<Policy>(z));
@@ -123,8 +127,8 @@ inline scaled_value<T> gamma_scaled(T v, T d) {
 // (x/2)^v / Gamma(v + d) with its exponent apart; a mantissa of 0 means the term underflows.
 template <class Policy, class T>
 inline scaled_value<T> series_first_term_scaled(T v, T x, T d) {
-  const T estimate = v * (std::log(x) - T(0.6931471805599453)) - detail::log_gamma_estimate(v + d);
-  if (estimate < -760) return {T(0), 0};
+  const T estimate = v * (std::log(x) - T(constants::ln_two)) - detail::log_gamma_estimate(v + d);
+  if (estimate < -log_beyond_range) return {T(0), 0};
   // Not reached from the series regions (a representable term there has v below about 500); the
   // estimate keeps the Gamma product bounded for any other caller.
   if (v + d > 100000) return make_scaled(std::exp(estimate));
@@ -138,7 +142,7 @@ inline scaled_value<T> series_first_term_scaled(T v, T x, T d) {
 // (x/2)^v / Gamma(v + d): the plain quotient where both factors are normal, else kept apart.
 template <class Policy, class T>
 inline scaled_value<T> series_first_term(T v, T x, T d) {
-  if (v + d < 170 && x >= T(0x1p-1021)) {
+  if (v + d < gamma_direct_max && x >= T(half_exact_min)) {
     const T power = std::pow(x / 2, v);
     if (std::isfinite(power) && power >= std::numeric_limits<T>::min())
       return {power / gamma_of_shifted<Policy>(v, d), 0};
@@ -169,7 +173,7 @@ inline scaled_value<T> ascending_series(T v, T x, const char* function) {
   std::uint64_t budget = iteration_limit;
   T sum = series_sum(next, eps, budget, first.mantissa);
   if (budget >= iteration_limit)
-    sum = Policy::evaluation_error(function, "Series evaluation exceeded %1% iterations.", sum);
+    sum = Policy::evaluation_error(function, series_message, sum);
   return {sum, first.exponent};
 }
 

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "bessel/scaled_value.hpp"
+#include "core/constants.hpp"
 
 namespace zarvo::math {
 
@@ -102,7 +103,7 @@ inline bool rescaled_k_recurrence(std::uint64_t n, T x, Coef coef, T& prev, T& c
 // term K_n that the rescaled recurrence can hold (at least 2^-1100 once it has been rescaled).
 template <class T>
 inline std::int64_t k_scale_bound(T x, bool e_scaled) {
-  return 2400 + std::max(0, -std::ilogb(x)) + (e_scaled ? std::int64_t(x * T(1.4426950408889634)) : 0);
+  return 2400 + std::max(0, -std::ilogb(x)) + (e_scaled ? std::int64_t(x * T(constants::one_over_ln_two)) : 0);
 }
 
 }  // namespace detail

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/constants.hpp"
+
 namespace zarvo::math {
 
 namespace detail {
@@ -40,7 +42,7 @@ inline T exp_apart(T y, std::int64_t& k) {
   constexpr T ln2_1 = 0x1.62e42ep-1;
   constexpr T ln2_2 = 0x1.efa39ep-25;
   constexpr T ln2_3 = 0x1.e6af278ece601p-50;
-  constexpr T inv_ln2 = 1.4426950408889634;
+  constexpr T inv_ln2 = T(constants::one_over_ln_two);
   constexpr T chunk = 0x1p27;
   k = 0;
   T r = 1;
@@ -63,41 +65,46 @@ inline T exp_apart(T y, std::int64_t& k) {
 // first factor keeps the product normal and exact, so a subnormal result is rounded once.
 template <class T>
 inline T times_two_to(T v, std::int64_t e) {
-  const auto power = [](std::int64_t k) { return std::ldexp(T(1), int(k)); };  // 2^k, -1022 <= k <= 1023
+  constexpr std::int64_t lo = -1022;  // the exponents of the normal range
+  constexpr std::int64_t hi = 1023;
+  const auto power = [](std::int64_t k) { return std::ldexp(T(1), int(k)); };  // 2^k, lo <= k <= hi
   if (v == 0 || !std::isfinite(v)) return v;
   const std::int64_t ev = std::ilogb(v);
   // The steps that keep v normal, hence exact: down to the exponent -1022, up to 1023 at most.
-  std::int64_t exact = std::clamp<std::int64_t>(e, std::min<std::int64_t>(0, -1022 - ev),
-                                                std::max<std::int64_t>(0, 1023 - ev));
+  std::int64_t exact = std::clamp<std::int64_t>(e, std::min<std::int64_t>(0, lo - ev), std::max<std::int64_t>(0, hi - ev));
   e -= exact;
   while (exact != 0) {
-    const std::int64_t step = std::clamp<std::int64_t>(exact, -1022, 1023);
+    const std::int64_t step = std::clamp<std::int64_t>(exact, lo, hi);
     v *= power(step);
     exact -= step;
   }
   // The rest leaves the normal range: one rounding to a subnormal, 0 or infinity.
-  return v * power(std::clamp<std::int64_t>(e, -1022, 1023));
+  return v * power(std::clamp<std::int64_t>(e, lo, hi));
 }
 
 // m * 2^scale * e^y in one final rounding where the result is subnormal, without overflowing or
 // underflowing before it: +-infinity or +-0 only when the value itself is out of range.
 template <class T>
 inline T scaled_exp_value(T m, std::int64_t scale, T y) {
+  // Binary exponents beyond which a value is out of range whatever its mantissa: 2^1100 overflows,
+  // 2^-1200 is far below half the smallest subnormal.
+  constexpr std::int64_t beyond = 1100;
+  constexpr std::int64_t below = -1200;
   if (m == 0 || !std::isfinite(m)) return m;
   int em;
   T f = std::frexp(m, &em);
   std::int64_t e = scale + em;
   if (y != 0) {
     // Beyond these bounds the result is out of range whatever the rest: 2^-1075 > |f| 2^(e + y/ln 2).
-    const T estimate = T(e) + y * T(1.4426950408889634);
-    if (estimate > 1100) return std::copysign(std::numeric_limits<T>::infinity(), m);
-    if (estimate < -1200) return std::copysign(T(0), m);
+    const T estimate = T(e) + y * T(constants::one_over_ln_two);
+    if (estimate > T(beyond)) return std::copysign(std::numeric_limits<T>::infinity(), m);
+    if (estimate < T(below)) return std::copysign(T(0), m);
     std::int64_t ey;
     f *= exp_apart(y, ey);
     e += ey;
   }
-  if (e > 1100) return std::copysign(std::numeric_limits<T>::infinity(), m);
-  if (e < -1200) return std::copysign(T(0), m);
+  if (e > beyond) return std::copysign(std::numeric_limits<T>::infinity(), m);
+  if (e < below) return std::copysign(T(0), m);
   return times_two_to(f, e);
 }
 

@@ -21,6 +21,7 @@
 #include <limits>
 
 #include "bessel/bessel_common.hpp"
+#include "core/constants.hpp"
 #include "core/evaluation.hpp"
 #include "core/gamma.hpp"
 #include "core/sin_pi.hpp"
@@ -38,7 +39,7 @@ struct y_pair {
 template <class Policy, class T>
 y_pair<T> temme_y_pair(T u, T x) {
   constexpr T eps = std::numeric_limits<T>::epsilon();
-  constexpr T pi = 3.141592653589793;
+  constexpr T pi = T(constants::pi);
   constexpr const char* gamma_literal = "zarvo::math::tgamma1pm1<%!%>(%1%)";
   // Gamma(1 +- u) - 1 is subnormal for |u| below about 3.9e-308; that is no failure of this routine, so
   // only an infinity may leave the range check's ERANGE behind.
@@ -49,18 +50,18 @@ y_pair<T> temme_y_pair(T u, T x) {
   const T su = sin_pi_x<Policy>(u);
   const T su2 = sin_pi_x<Policy>(u / 2);
   // x/2 is exact except for the subnormal x below 2^-1021, where it would round (to 0 at the smallest).
-  const bool exact_half = x >= T(0x1p-1021);
+  const bool exact_half = x >= T(detail::half_exact_min);
   const T xp = exact_half ? std::pow(x / 2, u) : std::pow(x, u) * std::exp2(-u);
-  const T a = exact_half ? std::log(x / 2) : std::log(x) - T(0.6931471805599453);
+  const T a = exact_half ? std::log(x / 2) : std::log(x) - T(constants::ln_two);
   const T sigma = -u * a;
   const T d = std::fabs(sigma) < eps ? T(1) : std::sinh(sigma) / sigma;
   const T e = std::fabs(u) < eps ? pi * pi * u / 2 : 2 * su2 * su2 / u;
   // g1 -> -Euler's constant as u -> 0; where Gamma(1 +- u) - 1 is subnormal the quotient has lost its
   // digits (it gives -1 instead of -0.577 at the smallest u), and the limit is exact to working precision.
   const bool tiny_gamma = std::fabs(gp) < std::numeric_limits<T>::min() || std::fabs(gm) < std::numeric_limits<T>::min();
-  const T g1 = (u == 0 || tiny_gamma) ? T(-0.5772156649015329) : (gp - gm) / (2 * u * (1 + gp) * (1 + gm));
+  const T g1 = (u == 0 || tiny_gamma) ? -T(constants::euler_gamma) : (gp - gm) / (2 * u * (1 + gp) * (1 + gm));
   const T g2 = (gp + gm + 2) / (2 * (1 + gp) * (1 + gm));
-  const T r = std::fabs(u) < eps ? T(0.3183098861837907) : u / su;
+  const T r = std::fabs(u) < eps ? T(constants::one_over_pi) : u / su;
   T f = 2 * r * (g1 * std::cosh(sigma) - g2 * a * d);
   T p = r / (xp * (1 + gm));
   T q = r * xp / (1 + gp);
@@ -83,7 +84,7 @@ y_pair<T> temme_y_pair(T u, T x) {
     if (std::fabs(term) < eps * std::fabs(sum) || coef == 0) break;
   }
   if (k >= iteration_limit)
-    sum = Policy::evaluation_error(detail::bessel_jy_literal, "Series evaluation exceeded %1% iterations.", sum);
+    sum = Policy::evaluation_error(detail::bessel_jy_literal, detail::series_message, sum);
   return {-sum, -2 * sum1 / x};
 }
 
@@ -101,12 +102,12 @@ inline void temme_k_sums(T u, T x, T& sum_out, T& sum1_out) {
   const T gm = checked_narrowing<c_error_policy>(tgamma1pm1<c_error_policy>(-u));
   if (std::isfinite(gp) && std::isfinite(gm)) errno = saved_errno;
   // log(x/2); below 2^-1021 the halving of x would round, so log(x) - log(2) there.
-  const T a = x >= T(0x1p-1021) ? std::log(x * T(0.5)) : std::log(x) - T(0.6931471805599453);
+  const T a = x >= T(half_exact_min) ? std::log(x * T(0.5)) : std::log(x) - T(constants::ln_two);
   const T b = std::exp(u * a);
   const T sigma = -(u * a);
-  const T c = std::fabs(u) < epsilon ? T(1) : sin_pi_x<throwing_policy>(u) / (u * T(ik_pi));
+  const T c = std::fabs(u) < epsilon ? T(1) : sin_pi_x<throwing_policy>(u) / (u * T(constants::pi));
   const T d = std::fabs(sigma) < epsilon ? T(1) : std::sinh(sigma) / sigma;
-  const T gamma1 = std::fabs(u) < epsilon ? T(-0.5772156649015329) : (gp - gm) * (T(0.5) / u) * c;
+  const T gamma1 = std::fabs(u) < epsilon ? -T(constants::euler_gamma) : (gp - gm) * (T(0.5) / u) * c;
   const T gamma2 = (gp + 2 + gm) * c * T(0.5);
   T p = (gp + 1) / (2 * b);
   T q = (1 + gm) * b * T(0.5);
