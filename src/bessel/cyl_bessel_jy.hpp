@@ -52,8 +52,8 @@ namespace detail {
 // A result of the huge-order methods: a value without a limit (Y at order -inf) is EDOM and NaN,
 // infinities ERANGE, zeros an underflow.
 template <class Policy, class T>
-inline T huge_order_result(T value, bool known, const char* function, T v) {
-  if (!known)
+inline T huge_order_result(T value, bool has_limit, const char* function, T v) {
+  if (!has_limit)
     return Policy::domain_error(function, "Got order %1%: Y_v(x) has no limit there.", v);
   if (std::isinf(value)) return signed_overflow<Policy>(value, function);
   if (value == 0) return Policy::template underflow_error<T>(function, nullptr);
@@ -124,7 +124,7 @@ T cyl_j_real(T v, T x) {
   if (x == std::numeric_limits<T>::infinity()) return T(0);
   if (!(std::fabs(v) <= T(recurrence_order_limit))) {
     const huge_order_values<T> h = jy_huge_order(v, x);
-    return detail::huge_order_result<Policy>(h.j, h.j_known, function, v);
+    return detail::huge_order_result<Policy>(h.j, true, function, v);
   }
   T r;
   if (v < 0)

@@ -63,6 +63,18 @@ struct jy_values {
 
 namespace detail {
 
+// The reflection to a negative order, J_-v = cos(pi v) J_v - sin(pi v) Y_v and
+// Y_-v = sin(pi v) J_v + cos(pi v) Y_v, from J_v and Y_v at |v| > 0. The factors of J_v (c_j, s_j) and those
+// of Y_v (s_y, c_y) are passed apart, since a caller may take the small ones more accurately; a term whose
+// factor is exactly 0 is dropped, so that it cannot bring in 0 * inf or a rounding residue of Y. y_times(f)
+// forms f Y_v for a non-zero f, so that a Y_v kept with its exponent apart is scaled back once per term.
+template <class T, class YTimes>
+inline jy_values<T> reflect_jy(T c_j, T s_j, T s_y, T c_y, T J, YTimes y_times) {
+  const T j_out = (c_j == 0 ? T(0) : c_j * J) - (s_y == 0 ? T(0) : y_times(s_y));
+  const T y_out = (s_j == 0 ? T(0) : s_j * J) + (c_y == 0 ? T(0) : y_times(c_y));
+  return {j_out, y_out};
+}
+
 // Beyond this x, and 1.5 times the order, the large-argument start with the forward recurrence replaces
 // Steed's method: it is both more accurate there and a fixed n steps instead of about x.
 inline constexpr double forward_start_x_limit = 1e4;
@@ -226,21 +238,16 @@ jy_values<T> jy_general(T v, T x, int request) {
     // relative, 32 ulp and more there), cos(pi v) for Y as sin(pi (1/2 - |u|)) from the exact complement
     // (cos of the rounded pi u is off by about 2^-53/(1/2 - |u|) relative). The factor near 1 stays as it
     // is; farther out the direct values are kept, their error no larger than that of J_v and Y_v.
-    constexpr T near = 0x1p-6;
+    constexpr T near = T(cos_pi_complement_width);
     const T au = std::fabs(u);
     const T parity = (n & 1u) ? T(-1) : T(1);
     const T sz_j = (z - T(n & 1u) != u && au < near) ? parity * sin_pi_x<Policy>(u) : sz;
     const T cz_y = T(0.5) - au < near ? (au == T(0.5) ? T(0) : parity * std::sin(pi * (T(0.5) - au))) : cz;
-    if (y_exponent != 0) {
-      // Y_v = Y 2^600: each Y term scaled back after its one rounding (exact, or an overflow that no
-      // J term can offset, |J_v| <= 1).
-      const T sy = sz_j == 0 ? T(0) : (sz_j * Y) * T(detail::forward_rescale_up);
-      const T cy = cz_y == 0 ? T(0) : (cz_y * Y) * T(detail::forward_rescale_up);
-      return {(cz == 0 ? T(0) : cz * J) - sy, (sz == 0 ? T(0) : sz * J) + cy};
-    }
-    const T j_out = (cz == 0 ? T(0) : cz * J) - (sz_j == 0 ? T(0) : sz_j * Y);
-    const T y_out = (sz == 0 ? T(0) : sz * J) + (cz_y == 0 ? T(0) : cz_y * Y);
-    return {j_out, y_out};
+    // With Y_v = Y 2^600 each Y term is scaled back after its one rounding (exact, or an overflow that no
+    // J term can offset, |J_v| <= 1).
+    if (y_exponent != 0)
+      return detail::reflect_jy(cz, sz, sz_j, cz_y, J, [&](T f) { return (f * Y) * T(detail::forward_rescale_up); });
+    return detail::reflect_jy(cz, sz, sz_j, cz_y, J, [&](T f) { return f * Y; });
   }
   return {J, Y};
 }

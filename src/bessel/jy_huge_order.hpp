@@ -111,8 +111,7 @@ template <class T>
 struct huge_order_values {
   T j;
   T y;
-  bool j_known;  // false: the value has no limit (Y at v = -inf): NaN with EDOM
-  bool y_known;
+  bool y_known;  // false: Y has no limit (at v = -inf, where its sign alternates with the order): EDOM
 };
 
 // v with |v| > recurrence_order_limit (or infinite), x > 0 finite.
@@ -121,8 +120,8 @@ huge_order_values<T> jy_huge_order(T v, T x) {
   constexpr T inf = std::numeric_limits<T>::infinity();
   constexpr T nan = std::numeric_limits<T>::quiet_NaN();
   constexpr T pi = T(constants::pi);
-  if (v == inf) return {T(0), -inf, true, true};
-  if (v == -inf) return {T(0), nan, true, false};
+  if (v == inf) return {T(0), -inf, true};
+  if (v == -inf) return {T(0), nan, false};
   const T w = std::fabs(v);
 
   // Large argument: x > 33 v^2 (finite only for |v| below about 1e153).
@@ -141,45 +140,41 @@ huge_order_values<T> jy_huge_order(T v, T x) {
     const T sx = std::sin(x);
     const T cp = std::cos(phi);
     const T sp = std::sin(phi);
-    return {amplitude * (cx * cp - sx * sp), amplitude * (sx * cp + cx * sp), true, true};
+    return {amplitude * (cx * cp - sx * sp), amplitude * (sx * cp + cx * sp), true};
   }
 
   T jw = nan;
   T yw = nan;
   T yw_log = nan;  // log|Y_w| where Y_w (negative) is beyond the range and Debye's form gave it
-  bool j_known = false;
-  bool y_known = false;
+  bool j_settled = false;  // by the bounds below, without an expansion
+  bool y_settled = false;
   if (x < w) {
     if (detail::kapteyn_exponent(w, x) > detail::log_beyond_range) {
       jw = 0;
-      j_known = true;
+      j_settled = true;
     }
     const T wm1 = w - 1;
     if (x < wm1 && std::log(2 / (pi * x)) + detail::kapteyn_exponent(wm1, x) > detail::log_y_beyond_range) {
       yw = -inf;
-      y_known = true;
+      y_settled = true;
     }
   }
-  if (!j_known || !y_known) {
+  if (!j_settled || !y_settled) {
     T jb, yb, yb_log;
     detail::jy_debye_airy(w, x, jb, yb, yb_log);
-    if (!j_known) jw = jb;
-    if (!y_known) {
+    if (!j_settled) jw = jb;
+    if (!y_settled) {
       yw = yb;
       yw_log = yb_log;
     }
-    j_known = y_known = true;
   }
-  if (v > 0) return {jw, yw, j_known, y_known};
+  if (v > 0) return {jw, yw, true};
 
   // Reflection of a negative order.
   T c, s;
   cos_sin_pi(w, c, s);
-  const bool j_out_known = (c == 0 || j_known) && (s == 0 || y_known);
-  const bool y_out_known = (s == 0 || j_known) && (c == 0 || y_known);
   // f Y_w, formed as -sign(f) exp(log|Y_w| + log|f|) where Y_w alone is beyond the range.
   const auto times_y = [&](T f) {
-    if (f == 0) return T(0);
     if (std::isinf(yw) && !std::isnan(yw_log)) {
       const int saved_errno = errno;
       const T m = std::exp(yw_log + std::log(std::fabs(f)));
@@ -188,9 +183,8 @@ huge_order_values<T> jy_huge_order(T v, T x) {
     }
     return f * yw;
   };
-  const T j_out = (c == 0 ? T(0) : c * jw) - times_y(s);
-  const T y_out = (s == 0 ? T(0) : s * jw) + times_y(c);
-  return {j_out_known ? j_out : nan, y_out_known ? y_out : nan, j_out_known, y_out_known};
+  const jy_values<T> r = detail::reflect_jy(c, s, s, c, jw, times_y);
+  return {r.j, r.y, true};
 }
 
 }  // namespace zarvo::math

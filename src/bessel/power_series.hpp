@@ -46,14 +46,6 @@ inline T log_gamma_estimate(T w) {
   return (w - T(0.5)) * std::log(w) - w + T(half_log_two_pi_ulp_low) + 1 / (12 * w);
 }
 
-// mantissa * 2^exponent as a value (beyond 2^+-100000 every non-zero mantissa is out of range).
-template <class T>
-inline T scaled_to_value(T mantissa, std::int64_t exponent) {
-  if (exponent > 100000) exponent = 100000;
-  if (exponent < -100000) exponent = -100000;
-  return std::ldexp(mantissa, int(exponent));
-}
-
 // (x/2)^v as mantissa and exponent, v >= 0, x > 0 finite.
 template <class T>
 inline scaled_value<T> half_x_power_scaled(T v, T x) {
@@ -182,7 +174,7 @@ inline scaled_value<T> ascending_series(T v, T x, const char* function) {
 template <class Policy, class T>
 T j_power_series(T v, T x) {
   const detail::scaled_value<T> r = detail::ascending_series<Policy, false>(v, x, detail::j_power_series_literal);
-  return r.exponent == 0 ? r.mantissa : detail::scaled_to_value(r.mantissa, r.exponent);
+  return r.exponent == 0 ? r.mantissa : detail::times_two_to(r.mantissa, r.exponent);
 }
 
 }  // namespace zarvo::math

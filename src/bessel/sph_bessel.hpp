@@ -79,7 +79,7 @@ template <class Policy, class T>
 T sph_j_power_series(unsigned n, T x) {
   const detail::scaled_value<T> r = detail::ascending_series<Policy, true>(T(n), x, detail::sph_bessel_literal);
   const T sum = r.mantissa * std::sqrt(T(constants::quarter_pi));
-  return r.exponent == 0 ? sum : detail::scaled_to_value(sum, r.exponent);
+  return r.exponent == 0 ? sum : detail::times_two_to(sum, r.exponent);
 }
 
 template <class Policy, class T>

@@ -22,6 +22,11 @@
 
 namespace zarvo::math {
 
+// Within this distance of a half-integer, cos(pi r) is formed as sin(pi (1/2 - |r|)) from the exact
+// complement (cos of the rounded pi r would keep only about (1/2 - |r|) / eps of its digits); the J/Y
+// reflection takes its small factors from u itself within the same distance of integers and half-integers.
+inline constexpr double cos_pi_complement_width = 0x1p-6;
+
 template <class Policy, class T>
 inline T sin_pi_x(T x) {
   if (x < 0) return -zarvo::math::sin_pi_x<throwing_policy>(-x);
@@ -96,7 +101,7 @@ inline void cos_sin_pi(T v, T& c, T& s) {
   } else {
     // Within 2^-6 of the half-integers cos(pi r) from the exact complement 1/2 - |r|: cos of the
     // rounded pi r would keep only about (1/2 - |r|) / eps of its digits.
-    c = T(0.5) - std::fabs(r) < T(0x1p-6) ? std::sin(pi * (T(0.5) - std::fabs(r))) : std::cos(pi * r);
+    c = T(0.5) - std::fabs(r) < T(cos_pi_complement_width) ? std::sin(pi * (T(0.5) - std::fabs(r))) : std::cos(pi * r);
     s = std::sin(pi * r);
   }
   if (odd) {
