@@ -52,8 +52,8 @@ airy_values<T> airy(T t) {
   const T z = T(2) / 3 * at * r;
   if (t > 0) {
     T i1, k1, i2, k2;
-    ik_general(T(1) / 3, z, want_i | want_k, i1, k1);
-    ik_general(T(2) / 3, z, want_i | want_k, i2, k2);
+    ik_general<c_error_policy>(T(1) / 3, z, want_i | want_k, i1, k1);
+    ik_general<c_error_policy>(T(2) / 3, z, want_i | want_k, i2, k2);
     return {r / (pi * sqrt3) * k1, -at / (pi * sqrt3) * k2, r / sqrt3 * (2 * i1 + sqrt3 / pi * k1),
             at / sqrt3 * (2 * i2 + sqrt3 / pi * k2)};
   }

@@ -3,7 +3,6 @@
 // recurrences, the odd-integer test and the signed overflow report.
 #pragma once
 
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 
@@ -77,11 +76,13 @@ inline T signed_overflow(T value, const char* function) {
   return value < 0 ? -r : r;
 }
 
-// A requested result that the scaled forms have taken below the subnormal range (the true value is
-// positive, or for a reflected I of either sign) is an underflow: ERANGE, as the platform's exp reports it.
-template <class T>
+// A requested result of the I/K engine that the scaled forms have taken below the subnormal range (the
+// true value is positive, or for a reflected I of either sign) is an underflow, reported by the policy
+// (ERANGE, as the platform's exp reports it); the value itself is kept.
+template <class Policy, class T>
 inline void report_underflow(bool k_requested, T K, bool i_requested, T I) {
-  if ((k_requested && K == 0) || (i_requested && I == 0)) errno = ERANGE;
+  if ((k_requested && K == 0) || (i_requested && I == 0))
+    (void)Policy::template underflow_error<T>(ik_literal, nullptr);
 }
 
 }  // namespace detail

@@ -48,12 +48,26 @@ struct pq_pair {
   T q;  // imaginary part
 };
 
-template <class Policy, class T>
-cf_ratio<T> cf_j_ratio(T v, T x) {
+namespace detail {
+
+// The state the ratio fraction leaves: the value f, the sign s of the product of the Lentz denominators
+// (J only), the step count k (k = budget: the budget is spent) and whether a coefficient overflowed (J).
+template <class T>
+struct ratio_fraction_state {
+  T f;
+  T s;
+  std::uint64_t k;
+  bool overflowed;
+};
+
+// The ratio fraction 1/(b_1 + sign/(b_2 + sign/(b_3 + ...))), b_k = 2(v + k)/x, by the modified Lentz
+// method from f = C = tiny, D = 0, a zero C or D replaced by tiny: sign = -1 gives -J_{v+1}/J_v, sign = +1
+// I_{v+1}/I_v. Each keeps its own stop: |delta - 1| < 2 eps for J, <= 2 eps for I. For J a coefficient
+// that is no longer finite ends the loop at once (overflowed).
+template <int sign, class T>
+inline ratio_fraction_state<T> ratio_fraction(T v, T x, std::uint64_t budget) {
   constexpr T eps = std::numeric_limits<T>::epsilon();
-  constexpr T tiny = T(detail::bessel_tiny);
-  constexpr std::uint64_t budget = iteration_limit * 100;
-  if (!std::isfinite(2 * (v + 1) / x)) return {x / (2 * (v + 1)), T(1)};
+  constexpr T tiny = T(bessel_tiny);
   T C = tiny;
   T f = tiny;
   T D = 0;
@@ -61,20 +75,38 @@ cf_ratio<T> cf_j_ratio(T v, T x) {
   std::uint64_t k = 1;
   for (; k < budget; ++k) {
     const T b = 2 * (v + T(k)) / x;
-    if (!std::isfinite(b)) return {x / (2 * (v + 1)), T(1)};
-    C = b - 1 / C;
-    D = b - D;
+    if constexpr (sign < 0) {
+      if (!std::isfinite(b)) return {f, s, k, true};
+    }
+    C = b + T(sign) / C;
+    D = b + T(sign) * D;
     if (C == 0) C = tiny;
     if (D == 0) D = tiny;
     D = 1 / D;
     const T delta = C * D;
     f *= delta;
-    if (D < 0) s = -s;
-    if (std::fabs(delta - 1) < 2 * eps) break;
+    if constexpr (sign < 0) {
+      if (D < 0) s = -s;
+      if (std::fabs(delta - 1) < 2 * eps) break;
+    } else {
+      if (std::fabs(delta - 1) <= 2 * eps) break;
+    }
   }
-  if (k >= budget)
+  return {f, s, k, false};
+}
+
+}  // namespace detail
+
+template <class Policy, class T>
+cf_ratio<T> cf_j_ratio(T v, T x) {
+  constexpr std::uint64_t budget = iteration_limit * 100;
+  if (!std::isfinite(2 * (v + 1) / x)) return {x / (2 * (v + 1)), T(1)};
+  const detail::ratio_fraction_state<T> r = detail::ratio_fraction<-1>(v, x, budget);
+  if (r.overflowed) return {x / (2 * (v + 1)), T(1)};
+  T f = r.f;
+  if (r.k >= budget)
     f = Policy::evaluation_error(detail::bessel_jy_literal, detail::series_message, f);
-  return {-f, s};
+  return {-f, r.s};
 }
 
 template <class Policy, class T>
@@ -127,34 +159,14 @@ pq_pair<T> cf_complex_pq(T v, T x) {
 }
 
 // I_{v+1}(x) / I_v(x), v >= 0, x > 0.
-template <class T>
-inline int cf_i_ratio(T v, T x, T& fv) {
-  constexpr T tolerance = 2 * std::numeric_limits<T>::epsilon();
-  constexpr T tiny = T(detail::bessel_tiny);
+template <class Policy, class T>
+inline T cf_i_ratio(T v, T x) {
   // For x so small that the first coefficient 2(v + 1)/x overflows, the fraction is its first term
   // x / (2(v + 1)) (the rest is below its rounding); Lentz's steps would meet inf * 0 there.
-  if (!std::isfinite(2 * (v + 1) / x)) {
-    fv = x * T(0.5) / (v + 1);
-    return 0;
-  }
-  T C = tiny;
-  T f = tiny;
-  T D = 0;
-  std::uint64_t k = 1;
-  for (; k < iteration_limit; ++k) {
-    const T b = 2 * (v + T(k)) / x;
-    C = b + 1 / C;
-    D = b + D;
-    if (C == 0) C = tiny;
-    if (D == 0) D = tiny;
-    D = 1 / D;
-    const T delta = C * D;
-    f = f * delta;
-    if (std::fabs(delta - 1) <= tolerance) break;
-  }
-  if (k >= iteration_limit) f = c_error_policy::evaluation_error(detail::ik_literal, detail::ik_series_message, f);
-  fv = f;
-  return 0;
+  if (!std::isfinite(2 * (v + 1) / x)) return x * T(0.5) / (v + 1);
+  const detail::ratio_fraction_state<T> r = detail::ratio_fraction<1>(v, x, iteration_limit);
+  if (r.k >= iteration_limit) return Policy::evaluation_error(detail::ik_literal, detail::ik_series_message, r.f);
+  return r.f;
 }
 
 namespace detail {
@@ -167,7 +179,7 @@ inline bool exp_factor_subnormal(T x) {
 }
 
 // Steed's method; returns true when the values are K e^x (e^-x sqrt(pi/2x) would be subnormal).
-template <class T>
+template <class Policy, class T>
 inline bool cf_k_pair(T u, T x, T& Ku, T& Ku1) {
   constexpr T epsilon = std::numeric_limits<T>::epsilon();
   T a = u * u - T(0.25);
@@ -196,7 +208,7 @@ inline bool cf_k_pair(T u, T x, T& Ku, T& Ku1) {
     S = S + Q * delta;
     if (std::fabs(Q * delta) < std::fabs(S) * epsilon) break;
   }
-  if (k >= iteration_limit) S = c_error_policy::evaluation_error(ik_literal, ik_series_message, S);
+  if (k >= iteration_limit) S = Policy::evaluation_error(ik_literal, ik_series_message, S);
   const T root = std::sqrt(T(constants::pi) / (2 * x));
   const bool scaled = exp_factor_subnormal(x);
   const T front = scaled ? root : std::exp(-x) * root;

@@ -251,7 +251,7 @@ inline void debye_v_eta(T v, T x, T s, T& hi, T& lo) {
 // relative. The e^(lo) of v eta = hi + lo is applied as the factor 1 +- lo. For a reflected order,
 // I_-v = I_v + (2/pi) sine K_v with the caller's sine of pi v (a zero sine drops the term). A requested
 // result that comes out 0 is an underflow (ERANGE).
-template <class T>
+template <class Policy, class T>
 inline void uniform_ik(T v, T x, bool requested_k, bool wants_i, bool reflect, T sine, T& I, T& K) {
   const T s = std::hypot(v, x);
   T v_eta, v_eta_lo;
@@ -272,7 +272,7 @@ inline void uniform_ik(T v, T x, bool requested_k, bool wants_i, bool reflect, T
     // The reflection term scaled as a whole: finite where (2/pi) sine K_v is, even if K_v overflows.
     if (reflect && sine != 0) I = I + scaled_exp_value((sine * T(constants::two_over_pi)) * mk, 0, -v_eta);
   }
-  report_underflow(requested_k, K, wants_i, I);
+  report_underflow<Policy>(requested_k, K, wants_i, I);
 }
 
 }  // namespace detail

@@ -41,7 +41,6 @@
 #pragma once
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -69,12 +68,12 @@ namespace detail {
 // the uniform expansion (uniform_ik). Its values are representable only for x within a few hundred of
 // 0.6627 v; elsewhere K overflows and I underflows (0 with ERANGE) for v far above x, the reverse for x
 // far above v.
-template <class T>
+template <class Policy, class T>
 inline void ik_huge_order(T v, T x, int flags, bool requested_k, bool reflect, T& I, T& K) {
   constexpr T nan = std::numeric_limits<T>::quiet_NaN();
   constexpr T inf = std::numeric_limits<T>::infinity();
   // The part of the order above the split, as the split leaves it: n = 2^31, so u = v - 2^31 (exact).
-  const T u = v - T(detail::int_range_end);
+  const T u = v - T(int_range_end);
   T sine = 0;
   if ((x <= 2 && !(std::fabs(u) < std::numeric_limits<T>::epsilon())) || reflect)
     sine = sin_pi_x<throwing_policy>(u);  // sin(pi u) = sin(pi v); throws beyond the int range
@@ -90,21 +89,139 @@ inline void ik_huge_order(T v, T x, int flags, bool requested_k, bool reflect, T
   if (v == inf) {  // I_v(x) -> 0, K_v(x) -> inf as v -> inf
     K = inf;
     I = (flags & want_i) ? T(0) : nan;
-    if (flags & want_i) errno = ERANGE;
+    report_underflow<Policy>(false, K, (flags & want_i) != 0, I);
     return;
   }
-  uniform_ik(v, x, requested_k || !(flags & want_i), (flags & want_i) != 0, reflect, sine, I, K);
+  uniform_ik<Policy>(v, x, requested_k || !(flags & want_i), (flags & want_i) != 0, reflect, sine, I, K);
+}
+
+// The order split v = n + u of the engine (v >= 0 after the reflection), what was requested, and the
+// sine of pi v that the reflection I_-v = I_v + (2/pi) sin(pi v) K_v needs (0 without one).
+template <class T>
+struct ik_split {
+  T v;
+  T u;
+  int n;
+  bool reflect;
+  bool requested_k;
+  bool wants_i;
+  T sine;
+};
+
+// K_v beyond the range and I_v below it (for a reflected I with a sine: the infinity of its sign).
+template <class Policy, class T>
+inline void ik_k_overflows(const ik_split<T>& s, T& I, T& K) {
+  constexpr T inf = std::numeric_limits<T>::infinity();
+  K = inf;
+  I = s.wants_i ? ((s.reflect && s.sine != 0) ? std::copysign(inf, s.sine) : T(0)) : std::numeric_limits<T>::quiet_NaN();
+  report_underflow<Policy>(false, K, s.wants_i, I);
+}
+
+// Orders above 100 or x above 1000 whose values are far out of range either way, by the estimate of
+// debye_log_ik, answered at once (true): no recurrence or fraction of n or x steps for a result that is 0
+// or infinite whatever it gives.
+template <class Policy, class T>
+inline bool ik_far_out_of_range(const ik_split<T>& s, T x, T& I, T& K) {
+  if (!(s.n > debye_estimate_min_order || x > debye_estimate_min_x)) return false;
+  T log_k, log_i;
+  debye_log_ik(s.v, x, log_k, log_i);
+  if (log_k > log_beyond_range && log_i < log_far_below_range) {
+    ik_k_overflows<Policy>(s, I, K);
+    return true;
+  }
+  if (log_k < log_far_below_range && (!s.wants_i || log_i > log_beyond_range)) {
+    K = 0;
+    // The asymptotic series, where it applies (x above about 2600), reports the same overflow.
+    I = s.wants_i ? (large_x_i_applies(s.v, x) ? large_x_i<Policy>(s.v, x) : std::numeric_limits<T>::infinity())
+                  : std::numeric_limits<T>::quiet_NaN();
+    report_underflow<Policy>(s.requested_k, K, false, I);
+    return true;
+  }
+  return false;
+}
+
+// K_u and K_{u+1}: Temme's series for x <= 2 (with its sums, from which the rescaled pass starts),
+// Steed's fraction above, whose values may come as K e^x (e_scaled).
+template <class T>
+struct k_pair_start {
+  T ku;
+  T ku1;
+  T sum;
+  T sum1;
+  bool e_scaled;
+};
+
+template <class Policy, class T>
+inline k_pair_start<T> ik_k_start(T u, T x) {
+  k_pair_start<T> r = {T(0), T(0), T(0), T(0), false};
+  if (x <= 2) {
+    temme_k_sums<Policy>(u, x, r.sum, r.sum1);
+    r.ku = r.sum;
+    r.ku1 = 2 * r.sum1 / x;
+  } else {
+    r.e_scaled = cf_k_pair<Policy>(u, x, r.ku, r.ku1);
+  }
+  return r;
+}
+
+// What the plain pass leaves for the rescaled one: K_v, I_v, the I ratio fv and whether I came from
+// the asymptotic series.
+template <class T>
+struct ik_plain_values {
+  T kv;
+  T iv;
+  T fv;
+  bool asymptotic;
+  bool k_overflowed;
+};
+
+// The rescaled pass, after the plain one produced an infinity where the values may be representable:
+// the same steps on terms kept as value * 2^scale.
+template <class Policy, class T>
+inline void ik_rescaled(const ik_split<T>& s, T x, const k_pair_start<T>& st, const ik_plain_values<T>& pv,
+                        T& I, T& K) {
+  std::int64_t scale = 0;
+  T prev, current;
+  if (x <= 2) {
+    // K_{u+1} = 2 sum1 / x, formed as (2 sum1 / xs) 2^e with x = xs 2^-e, xs in [1, 2). For a subnormal x
+    // (where 1/x overflows) xs is taken in [2^-64, 2^-63) instead: with e up to 1074, K_u 2^-e would be
+    // subnormal and keep only a few bits (K_u is about 700 there), which the reflection term
+    // (2/pi) sin(pi u) K_u then carries (I_-0.001(2^-1074) came out 2.47 for 2.11).
+    const int e = x < std::numeric_limits<T>::min() ? -std::ilogb(x) - 64 : -std::ilogb(x);
+    scale = e;
+    prev = times_two_to(st.sum, -e);
+    current = 2 * st.sum1 / times_two_to(x, e);
+  } else {
+    prev = st.ku;
+    current = st.ku1;
+  }
+  if (!rescaled_k_recurrence(s.u, std::uint64_t(s.n), x, prev, current, scale, k_scale_bound(x, st.e_scaled)))
+    return ik_k_overflows<Policy>(s, I, K);  // K_v beyond the range, I_v below it
+  const T y = st.e_scaled ? -x : T(0);
+  K = pv.k_overflowed ? scaled_exp_value(prev, scale, y) : (st.e_scaled ? scaled_exp_value(pv.kv, 0, -x) : pv.kv);
+  T Iv = pv.iv;
+  if (s.wants_i && !pv.asymptotic) {
+    T d = prev * pv.fv + current;
+    if (!std::isfinite(d)) {
+      d = (prev * T(0.5)) * pv.fv + current * T(0.5);
+      scale += 1;
+    }
+    Iv = wronskian_quotient(x, d, scale, -y);
+  }
+  I = Iv;
+  if (s.reflect && s.sine != 0) I = Iv + scaled_exp_value((s.sine * T(constants::two_over_pi)) * prev, scale, y);
+  report_underflow<Policy>(s.requested_k, K, s.wants_i, I);
 }
 
 }  // namespace detail
 
-template <class T>
-inline int ik_general(T v, T x, int flags, T& I, T& K) {
+template <class Policy, class T>
+inline void ik_general(T v, T x, int flags, T& I, T& K) {
   constexpr T nan = std::numeric_limits<T>::quiet_NaN();
   constexpr T inf = std::numeric_limits<T>::infinity();
   if (std::isnan(x)) {
     I = K = nan;
-    return 0;
+    return;
   }
   const bool requested_k = (flags & want_k) != 0;
   bool reflect = false;
@@ -113,138 +230,50 @@ inline int ik_general(T v, T x, int flags, T& I, T& K) {
     v = -v;
     flags |= want_k;
   }
-  if (!(v < T(2147483647.5))) {
-    detail::ik_huge_order(v, x, flags, requested_k, reflect, I, K);
-    return 0;
-  }
-  const int n = round_to_int<c_error_policy>(v);
+  if (!(v < T(2147483647.5))) return detail::ik_huge_order<Policy>(v, x, flags, requested_k, reflect, I, K);
+  const int n = round_to_int<Policy>(v);
   const T u = v - T(n);
   const bool wants_i = (flags & want_i) != 0;
   const T sine = reflect ? sin_pi_x<throwing_policy>(T(n & 1) + u) : T(0);
   if (x == inf) {
     K = 0;
     I = wants_i ? inf : nan;
-    return 0;
+    return;
   }
-  const T W = 1 / x;
-
-  // Long recurrences and fractions whose result is far out of range either way are not run (see
-  // debye_log_ik).
-  if (n > detail::debye_estimate_min_order || x > detail::debye_estimate_min_x) {
-    T log_k, log_i;
-    detail::debye_log_ik(v, x, log_k, log_i);
-    if (log_k > detail::log_beyond_range && log_i < detail::log_far_below_range) {
-      K = inf;
-      I = wants_i ? ((reflect && sine != 0) ? std::copysign(inf, sine) : T(0)) : nan;
-      detail::report_underflow(false, K, wants_i, I);
-      return 0;
-    }
-    if (log_k < detail::log_far_below_range && (!wants_i || log_i > detail::log_beyond_range)) {
-      K = 0;
-      // The asymptotic series, where it applies (x above about 2600), reports the same overflow.
-      I = wants_i ? (detail::large_x_i_applies(v, x) ? large_x_i(v, x) : inf) : nan;
-      detail::report_underflow(requested_k, K, false, I);
-      return 0;
-    }
-  }
-
+  const detail::ik_split<T> s = {v, u, n, reflect, requested_k, wants_i, sine};
+  if (detail::ik_far_out_of_range<Policy>(s, x, I, K)) return;
   // Beyond the recurrence limit (no 10^7-step loop): the uniform expansion at the same v = n + u.
-  if (n > recurrence_order_limit) {
-    detail::uniform_ik(v, x, requested_k, wants_i, reflect, sine, I, K);
-    return 0;
-  }
+  if (n > recurrence_order_limit) return detail::uniform_ik<Policy>(v, x, requested_k, wants_i, reflect, sine, I, K);
 
-  // K_u and K_{u+1}; Steed's values may come scaled by e^x.
-  T Ku, Ku1, sum = 0, sum1 = 0;
-  bool e_scaled = false;
-  if (x <= 2) {
-    detail::temme_k_sums(u, x, sum, sum1);
-    Ku = sum;
-    Ku1 = 2 * sum1 / x;
-  } else {
-    e_scaled = detail::cf_k_pair(u, x, Ku, Ku1);
-  }
-
-  // Forward recurrence, without rescaling; once a term is infinite all later ones are.
-  T prev = Ku;
-  T current = Ku1;
-  for (std::int64_t k = 1; k <= n; ++k) {
-    const T next = prev + (2 * (u + T(k)) * current) / x;
-    prev = current;
-    current = next;
-    if (std::isinf(current) && k < n) {
-      prev = current;
-      break;
-    }
-  }
-  T Kv = prev;
-  T Kv1 = current;
-
-  T Iv = nan;
-  T fv = 0;
-  bool asymptotic = false;
+  // The plain pass: K_u, K_{u+1}, the forward recurrence to K_v, K_{v+1} (an infinite term kept for all
+  // later ones), I_v by the Wronskian with the I ratio, or by the asymptotic series.
+  const detail::k_pair_start<T> st = detail::ik_k_start<Policy>(u, x);
+  T prev = st.ku;
+  T current = st.ku1;
+  detail::k_forward_recurrence(u, x, std::int64_t(n), prev, current);
+  const T W = 1 / x;
+  detail::ik_plain_values<T> pv = {prev, nan, 0, false, std::isinf(prev)};
   if (wants_i) {
     if (detail::large_x_i_applies(v, x)) {
-      asymptotic = true;
-      Iv = large_x_i(v, x);
+      pv.asymptotic = true;
+      pv.iv = large_x_i<Policy>(v, x);
     } else {
-      cf_i_ratio(v, x, fv);
-      Iv = W / (Kv * fv + Kv1);
+      pv.fv = cf_i_ratio<Policy>(v, x);
+      pv.iv = W / (prev * pv.fv + current);
     }
   }
-
-  const bool k_overflowed = std::isinf(Kv);
-  const bool i_overflowed =
-      wants_i && !asymptotic && !(std::isfinite(Kv1) && std::isfinite(W) && std::isfinite(Kv * fv + Kv1));
-  if (!k_overflowed && !i_overflowed) {
-    if (e_scaled) {
-      Kv = detail::scaled_exp_value(Kv, 0, -x);
-      if (wants_i && !asymptotic) Iv = detail::scaled_exp_value(Iv, 0, x);
-    }
-    K = Kv;
-    I = (reflect && sine != 0) ? Iv + (sine * T(constants::two_over_pi)) * Kv : Iv;
-    if (e_scaled) detail::report_underflow(requested_k, K, wants_i, I);
-    return 0;
+  const bool i_overflowed = wants_i && !pv.asymptotic &&
+                            !(std::isfinite(current) && std::isfinite(W) && std::isfinite(prev * pv.fv + current));
+  if (pv.k_overflowed || i_overflowed) return detail::ik_rescaled<Policy>(s, x, st, pv, I, K);
+  T Kv = prev;
+  T Iv = pv.iv;
+  if (st.e_scaled) {
+    Kv = detail::scaled_exp_value(Kv, 0, -x);
+    if (wants_i && !pv.asymptotic) Iv = detail::scaled_exp_value(Iv, 0, x);
   }
-
-  // An infinity where the values may be representable: the same steps on terms kept as value * 2^scale.
-  std::int64_t scale = 0;
-  if (x <= 2) {
-    // K_{u+1} = 2 sum1 / x, formed as (2 sum1 / xs) 2^e with x = xs 2^-e, xs in [1, 2). For a subnormal x
-    // (where 1/x overflows) xs is taken in [2^-64, 2^-63) instead: with e up to 1074, K_u 2^-e would be
-    // subnormal and keep only a few bits (K_u is about 700 there), which the reflection term
-    // (2/pi) sin(pi u) K_u then carries (I_-0.001(2^-1074) came out 2.47 for 2.11).
-    const int e = x < std::numeric_limits<T>::min() ? -std::ilogb(x) - 64 : -std::ilogb(x);
-    scale = e;
-    prev = detail::times_two_to(sum, -e);
-    current = 2 * sum1 / detail::times_two_to(x, e);
-  } else {
-    prev = Ku;
-    current = Ku1;
-  }
-  const bool in_range = detail::rescaled_k_recurrence(std::uint64_t(n), x,
-                                                      [u](std::uint64_t k) { return 2 * (u + T(k)); }, prev,
-                                                      current, scale, detail::k_scale_bound(x, e_scaled));
-  if (!in_range) {  // K_v beyond the range, I_v below it
-    K = inf;
-    I = wants_i ? ((reflect && sine != 0) ? std::copysign(inf, sine) : T(0)) : nan;
-    detail::report_underflow(false, K, wants_i, I);
-    return 0;
-  }
-  const T y = e_scaled ? -x : T(0);
-  K = k_overflowed ? detail::scaled_exp_value(prev, scale, y) : (e_scaled ? detail::scaled_exp_value(Kv, 0, -x) : Kv);
-  if (wants_i && !asymptotic) {
-    T d = prev * fv + current;
-    if (!std::isfinite(d)) {
-      d = (prev * T(0.5)) * fv + current * T(0.5);
-      scale += 1;
-    }
-    Iv = detail::wronskian_quotient(x, d, scale, -y);
-  }
-  I = Iv;
-  if (reflect && sine != 0) I = Iv + detail::scaled_exp_value((sine * T(constants::two_over_pi)) * prev, scale, y);
-  detail::report_underflow(requested_k, K, wants_i, I);
-  return 0;
+  K = Kv;
+  I = (reflect && sine != 0) ? Iv + (sine * T(constants::two_over_pi)) * Kv : Iv;
+  if (st.e_scaled) detail::report_underflow<Policy>(requested_k, K, wants_i, I);
 }
 
 }  // namespace zarvo::math

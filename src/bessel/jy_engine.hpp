@@ -82,12 +82,206 @@ inline constexpr double forward_start_order_ratio = 1.5;
 
 }  // namespace detail
 
+namespace detail {
+
+// The order split v = n + u that every region works from (v >= 0 after the reflection), the request,
+// and W = 2/(pi x), the Wronskian J_v Y_{v+1} - J_{v+1} Y_v = -W.
+template <class T>
+struct jy_split {
+  T v;
+  T u;
+  unsigned n;
+  T W;
+  int request;
+  bool reflect;
+};
+
+// J_v and Y_v as a region gives them: Y_v = y 2^y_exponent (y_exponent 0, or 600 where a reflected Y
+// was kept with its exponent apart); a value not requested is NaN.
+template <class T>
+struct jy_scaled {
+  T j;
+  T y;
+  int y_exponent;
+};
+
+// Hankel's expansion for 8 < x < 1000; false where it does not converge (the terms stop shrinking by
+// half). chi = x - (v/2 + 1/4) pi is never rounded as a difference: cos and sin of x and of the exactly
+// reduced order term are combined.
+template <class T>
+inline bool jy_hankel(const jy_split<T>& s, T x, jy_scaled<T>& out) {
+  const hankel_result<T> h = hankel_expansion(s.v, x);
+  if (!h.converged) return false;
+  const cos_sin_pair<T> e = cos_sin(x);
+  const cos_sin_pair<T> a = large_x_order_phase(s.v);
+  const T sw = std::sqrt(s.W);
+  const T cc = e.c * a.c + e.s * a.s;
+  const T sc = e.s * a.c - e.c * a.s;
+  out = {sw * (h.p * cc - h.q * sc), sw * (h.p * sc + h.q * cc), 0};
+  return true;
+}
+
+// x <= 2: Y from Temme's series at u, u + 1 and the forward recurrence; J from Steed's first fraction and
+// the Wronskian, or from the power series where Y_{v+1} overflowed (or was kept scaled).
+template <class Policy, class T>
+inline jy_scaled<T> jy_temme(const jy_split<T>& s, T x) {
+  const T u = s.u;
+  const y_pair<T> t = temme_y_pair<Policy>(u, x);
+  T prev = t.y_u;
+  T cur = t.y_u1;
+  int y_exponent = 0;
+  if (s.reflect && std::isinf(cur) && std::isfinite(prev)) {
+    // Y_{u+1} = -2 sum/x beyond the range: x is below 2^-680 there, where Y_{u+1} is its leading term
+    // -Gamma(u + 1)/pi (2/x)^(u+1) to within (x/2)^2 relative; formed on the scale 2^-600.
+    constexpr T two_over_pi_scaled = T(constants::two_over_pi * forward_rescale_down);
+    const int saved_errno = errno;  // Gamma(1 + u) - 1 may be subnormal: no failure here
+    const T g = 1 + tgamma1pm1<Policy>(u);
+    errno = saved_errno;
+    cur = -(g * (two_over_pi_scaled / x)) * (std::exp2(u) * std::pow(x, -u));
+    prev *= T(forward_rescale_down);
+    y_exponent = forward_rescale_exponent;
+  }
+  if (s.reflect)
+    bessel_forward_recurrence_scaled(u, x, s.n, prev, cur, y_exponent);
+  else
+    bessel_forward_recurrence(u, x, s.n, prev, cur);
+  jy_scaled<T> r = {std::numeric_limits<T>::quiet_NaN(), prev, y_exponent};
+  if (!(s.request & want_j)) return r;
+  if (!std::isfinite(cur) || y_exponent != 0) {
+    const int saved_errno = errno;
+    r.j = j_power_series<Policy>(s.v, x);
+    // Reflected, J_v is only a term beside a Y_v beyond the range: its underflow is no result's.
+    if (s.reflect) errno = saved_errno;
+  } else {
+    const cf_ratio<T> cf = cf_j_ratio<Policy>(s.v, x);
+    r.j = s.W / (prev * cf.fv - cur);
+  }
+  return r;
+}
+
+// The two regions of the large-argument forms (see the head comment); false below both.
+template <class T>
+inline bool jy_large_x(const jy_split<T>& s, T x, jy_scaled<T>& out) {
+  constexpr T nan = std::numeric_limits<T>::quiet_NaN();
+  const T v = s.v;
+  const T u = s.u;
+  T limit_j = large_x_j_threshold(v);
+  const T direct_j = std::fmax(T(1e6), 1000 * v);
+  const bool below_threshold = x <= limit_j;
+  if (direct_j < limit_j) limit_j = direct_j;
+  T limit = T(large_x_y_threshold);
+  if (s.request == want_j) limit = limit_j;
+  if (s.request == (want_j | want_y)) limit = std::fmax(limit_j, T(large_x_y_threshold));
+  out = {nan, nan, 0};
+  if (x > limit) {
+    if (s.request & want_y) {
+      if (below_threshold) {
+        T prev = large_x_y(u, x);
+        T cur = large_x_y(u + 1, x);
+        bessel_forward_recurrence(u, x, s.n, prev, cur);
+        out.y = prev;
+      } else {
+        // Beyond 33 max(3, v^2) the expansions hold at v itself, for Y as for J: n recurrence steps
+        // would only add their roundings (some 60 ulps after 5e3 steps).
+        out.y = large_x_y(v, x);
+      }
+    }
+    if (s.request & want_j) out.j = large_x_j(v, x);
+    return true;
+  }
+  if (!(x > T(forward_start_x_limit) && x > T(forward_start_order_ratio) * v)) return false;
+  T prev = large_x_j(u, x);
+  T cur = large_x_j(u + 1, x);
+  bessel_forward_recurrence(u, x, s.n, prev, cur);
+  out.j = prev;
+  if (s.request & want_y) {
+    prev = large_x_y(u, x);
+    cur = large_x_y(u + 1, x);
+    bessel_forward_recurrence(u, x, s.n, prev, cur);
+    out.y = prev;
+  }
+  return true;
+}
+
+// Steed's method: the first fraction at v, the backward recurrence to u, the complex fraction at u and
+// the Wronskian; Y forward from u.
+template <class Policy, class T>
+inline jy_scaled<T> jy_steed(const jy_split<T>& s, T x) {
+  constexpr T tiny = T(bessel_tiny);
+  const T u = s.u;
+  const cf_ratio<T> cf = cf_j_ratio<Policy>(s.v, x);
+  T prev = cf.fv * cf.s * tiny;
+  T cur = cf.s * tiny;
+  for (unsigned k = s.n; k >= 1; --k) {
+    const T next = 2 * (u + T(k)) * cur / x - prev;
+    prev = cur;
+    cur = next;
+    // J_u / J_v > 2^1535: J_v is below every subnormal and |Y_v| >= 2/(pi x J_{v-1}) far beyond the
+    // range; Y is negative for orders above x.
+    if (!std::isfinite(cur)) return {T(0), -std::numeric_limits<T>::infinity(), 0};
+  }
+  const T ratio = cf.s * tiny / cur;
+  const T fu = prev / cur;
+  const pq_pair<T> pq = cf_complex_pq<Policy>(u, x);
+  const T t = u / x - fu;
+  const T gamma = (pq.p - t) / pq.q;
+  const T sgn = cur == 0 ? T(0) : (std::signbit(cur) ? T(-1) : T(1));
+  const T Ju = sgn * std::sqrt(s.W / (pq.q + gamma * (pq.p - t)));
+  jy_scaled<T> r = {Ju * ratio, std::numeric_limits<T>::quiet_NaN(), 0};
+  if (s.request & want_y) {
+    T Yprev = gamma * Ju;
+    T Ycur = Yprev * (u / x - pq.p - pq.q / gamma);
+    if (s.reflect)
+      bessel_forward_recurrence_scaled(u, x, s.n, Yprev, Ycur, r.y_exponent);
+    else
+      bessel_forward_recurrence(u, x, s.n, Yprev, Ycur);
+    r.y = Yprev;
+  }
+  return r;
+}
+
+// J_v and Y_v at |v| by the first region that applies.
+template <class Policy, class T>
+inline jy_scaled<T> jy_by_region(const jy_split<T>& s, T x) {
+  jy_scaled<T> r;
+  if (x > 8 && x < 1000 && jy_hankel(s, x, r)) return r;
+  if (x <= 2) return jy_temme<Policy>(s, x);
+  if (jy_large_x(s, x, r)) return r;
+  return jy_steed<Policy>(s, x);
+}
+
+// The reflection to -v with cos(pi v), sin(pi v) from z = u + (n mod 2), and the small factor of each
+// output from u itself within 2^-6 of an integer or a half-integer: sin(pi v) for J where u + 1 rounds
+// (the rounding, up to 2^-53, costs sin(pi u) about 2^-53/|u| relative, 32 ulp and more there), cos(pi v)
+// for Y as sin(pi (1/2 - |u|)) from the exact complement (cos of the rounded pi u is off by about
+// 2^-53/(1/2 - |u|) relative). The factor near 1 stays as it is; farther out the direct values are kept,
+// their error no larger than that of J_v and Y_v.
+template <class Policy, class T>
+inline jy_values<T> jy_reflect(const jy_split<T>& s, const jy_scaled<T>& r) {
+  constexpr T pi = T(constants::pi);
+  constexpr T near = T(cos_pi_complement_width);
+  const T u = s.u;
+  const T z = u + T(s.n & 1u);
+  T cz = cos_pi_x<Policy>(z);
+  T sz = sin_pi_x<Policy>(z);
+  if (z == T(-0.5)) cz = 0;
+  const T au = std::fabs(u);
+  const T parity = (s.n & 1u) ? T(-1) : T(1);
+  const T sz_j = (z - T(s.n & 1u) != u && au < near) ? parity * sin_pi_x<Policy>(u) : sz;
+  const T cz_y = T(0.5) - au < near ? (au == T(0.5) ? T(0) : parity * std::sin(pi * (T(0.5) - au))) : cz;
+  // With Y_v = Y 2^600 each Y term is scaled back after its one rounding (exact, or an overflow that no
+  // J term can offset, |J_v| <= 1).
+  const T Y = r.y;
+  if (r.y_exponent != 0)
+    return reflect_jy(cz, sz, sz_j, cz_y, r.j, [&](T f) { return (f * Y) * T(forward_rescale_up); });
+  return reflect_jy(cz, sz, sz_j, cz_y, r.j, [&](T f) { return f * Y; });
+}
+
+}  // namespace detail
+
 template <class Policy, class T>
 jy_values<T> jy_general(T v, T x, int request) {
   constexpr T pi = T(constants::pi);
-  constexpr T tiny = T(detail::bessel_tiny);
-  constexpr T nan = std::numeric_limits<T>::quiet_NaN();
-  constexpr T inf = std::numeric_limits<T>::infinity();
   bool reflect = false;
   if (v < 0) {
     reflect = true;
@@ -95,161 +289,10 @@ jy_values<T> jy_general(T v, T x, int request) {
     request = want_j | want_y;
   }
   const unsigned n = unsigned(round_to_int<Policy>(v));
-  const T u = v - T(n);
-  const T W = 2 / (pi * x);
-  T J = nan;
-  T Y = nan;
-
-  bool done = false;
-  if (x > 8 && x < 1000) {
-    const hankel_result<T> h = hankel_expansion(v, x);
-    if (h.converged) {
-      // chi = x - (v/2 + 1/4) pi is never rounded as a difference: cos and sin of x and of the exactly
-      // reduced order term are combined.
-      const cos_sin_pair<T> e = cos_sin(x);
-      const cos_sin_pair<T> a = large_x_order_phase(v);
-      const T sw = std::sqrt(W);
-      const T cc = e.c * a.c + e.s * a.s;
-      const T sc = e.s * a.c - e.c * a.s;
-      J = sw * (h.p * cc - h.q * sc);
-      Y = sw * (h.p * sc + h.q * cc);
-      done = true;
-    }
-  }
-  int y_exponent = 0;  // Y_v is Y 2^y_exponent (reflection only; 0 or 600)
-  if (!done && x <= 2) {
-    const y_pair<T> t = temme_y_pair<Policy>(u, x);
-    T prev = t.y_u;
-    T cur = t.y_u1;
-    if (reflect && std::isinf(cur) && std::isfinite(prev)) {
-      // Y_{u+1} = -2 sum/x beyond the range: x is below 2^-680 there, where Y_{u+1} is its leading term
-      // -Gamma(u + 1)/pi (2/x)^(u+1) to within (x/2)^2 relative; formed on the scale 2^-600.
-      constexpr T two_over_pi_scaled = T(constants::two_over_pi * detail::forward_rescale_down);
-      const int saved_errno = errno;  // Gamma(1 + u) - 1 may be subnormal: no failure here
-      const T g = 1 + tgamma1pm1<Policy>(u);
-      errno = saved_errno;
-      cur = -(g * (two_over_pi_scaled / x)) * (std::exp2(u) * std::pow(x, -u));
-      prev *= T(detail::forward_rescale_down);
-      y_exponent = detail::forward_rescale_exponent;
-    }
-    if (reflect)
-      detail::bessel_forward_recurrence_scaled(u, x, n, prev, cur, y_exponent);
-    else
-      detail::bessel_forward_recurrence(u, x, n, prev, cur);
-    Y = prev;
-    if (request & want_j) {
-      if (!std::isfinite(cur) || y_exponent != 0) {
-        const int saved_errno = errno;
-        J = j_power_series<Policy>(v, x);
-        // Reflected, J_v is only a term beside a Y_v beyond the range: its underflow is no result's.
-        if (reflect) errno = saved_errno;
-      } else {
-        const cf_ratio<T> cf = cf_j_ratio<Policy>(v, x);
-        J = W / (Y * cf.fv - cur);
-      }
-    }
-    done = true;
-  }
-  if (!done) {
-    T limit_j = large_x_j_threshold(v);
-    const T direct_j = std::fmax(T(1e6), 1000 * v);
-    const bool below_threshold = x <= limit_j;
-    if (direct_j < limit_j) limit_j = direct_j;
-    T limit = T(large_x_y_threshold);
-    if (request == want_j) limit = limit_j;
-    if (request == (want_j | want_y)) limit = std::fmax(limit_j, T(large_x_y_threshold));
-    if (x > limit) {
-      if (request & want_y) {
-        if (below_threshold) {
-          T prev = large_x_y(u, x);
-          T cur = large_x_y(u + 1, x);
-          detail::bessel_forward_recurrence(u, x, n, prev, cur);
-          Y = prev;
-        } else {
-          // Beyond 33 max(3, v^2) the expansions hold at v itself, for Y as for J: n recurrence steps
-          // would only add their roundings (some 60 ulps after 5e3 steps).
-          Y = large_x_y(v, x);
-        }
-      }
-      if (request & want_j) J = large_x_j(v, x);
-      done = true;
-    } else if (x > T(detail::forward_start_x_limit) && x > T(detail::forward_start_order_ratio) * v) {
-      T prev = large_x_j(u, x);
-      T cur = large_x_j(u + 1, x);
-      detail::bessel_forward_recurrence(u, x, n, prev, cur);
-      J = prev;
-      if (request & want_y) {
-        prev = large_x_y(u, x);
-        cur = large_x_y(u + 1, x);
-        detail::bessel_forward_recurrence(u, x, n, prev, cur);
-        Y = prev;
-      }
-      done = true;
-    }
-  }
-  if (!done) {
-    // Steed's method.
-    const cf_ratio<T> cf = cf_j_ratio<Policy>(v, x);
-    T prev = cf.fv * cf.s * tiny;
-    T cur = cf.s * tiny;
-    bool overflowed = false;
-    for (unsigned k = n; k >= 1; --k) {
-      const T next = 2 * (u + T(k)) * cur / x - prev;
-      prev = cur;
-      cur = next;
-      if (!std::isfinite(cur)) {
-        overflowed = true;
-        break;
-      }
-    }
-    if (overflowed) {
-      // J_u / J_v > 2^1535: J_v is below every subnormal and |Y_v| >= 2/(pi x J_{v-1}) far beyond the
-      // range; Y is negative for orders above x.
-      J = 0;
-      Y = -inf;
-    } else {
-      const T ratio = cf.s * tiny / cur;
-      const T fu = prev / cur;
-      const pq_pair<T> pq = cf_complex_pq<Policy>(u, x);
-      const T t = u / x - fu;
-      const T gamma = (pq.p - t) / pq.q;
-      const T sgn = cur == 0 ? T(0) : (std::signbit(cur) ? T(-1) : T(1));
-      const T Ju = sgn * std::sqrt(W / (pq.q + gamma * (pq.p - t)));
-      J = Ju * ratio;
-      if (request & want_y) {
-        T Yprev = gamma * Ju;
-        T Ycur = Yprev * (u / x - pq.p - pq.q / gamma);
-        if (reflect)
-          detail::bessel_forward_recurrence_scaled(u, x, n, Yprev, Ycur, y_exponent);
-        else
-          detail::bessel_forward_recurrence(u, x, n, Yprev, Ycur);
-        Y = Yprev;
-      }
-    }
-  }
-
-  if (reflect) {
-    const T z = u + T(n & 1u);
-    T cz = cos_pi_x<Policy>(z);
-    T sz = sin_pi_x<Policy>(z);
-    if (z == T(-0.5)) cz = 0;
-    // The small factor of each output from u itself within 2^-6 of an integer or a half-integer:
-    // sin(pi v) for J where u + 1 rounds (the rounding, up to 2^-53, costs sin(pi u) about 2^-53/|u|
-    // relative, 32 ulp and more there), cos(pi v) for Y as sin(pi (1/2 - |u|)) from the exact complement
-    // (cos of the rounded pi u is off by about 2^-53/(1/2 - |u|) relative). The factor near 1 stays as it
-    // is; farther out the direct values are kept, their error no larger than that of J_v and Y_v.
-    constexpr T near = T(cos_pi_complement_width);
-    const T au = std::fabs(u);
-    const T parity = (n & 1u) ? T(-1) : T(1);
-    const T sz_j = (z - T(n & 1u) != u && au < near) ? parity * sin_pi_x<Policy>(u) : sz;
-    const T cz_y = T(0.5) - au < near ? (au == T(0.5) ? T(0) : parity * std::sin(pi * (T(0.5) - au))) : cz;
-    // With Y_v = Y 2^600 each Y term is scaled back after its one rounding (exact, or an overflow that no
-    // J term can offset, |J_v| <= 1).
-    if (y_exponent != 0)
-      return detail::reflect_jy(cz, sz, sz_j, cz_y, J, [&](T f) { return (f * Y) * T(detail::forward_rescale_up); });
-    return detail::reflect_jy(cz, sz, sz_j, cz_y, J, [&](T f) { return f * Y; });
-  }
-  return {J, Y};
+  const detail::jy_split<T> s = {v, v - T(n), n, 2 / (pi * x), request, reflect};
+  const detail::jy_scaled<T> r = detail::jy_by_region<Policy>(s, x);
+  if (reflect) return detail::jy_reflect<Policy>(s, r);
+  return {r.j, r.y};
 }
 
 }  // namespace zarvo::math

@@ -179,7 +179,7 @@ inline T large_x_y(T v, T x) {
 }
 
 // I_v(x) from the first four terms of its asymptotic series, x large against v.
-template <class T>
+template <class Policy, class T>
 inline T large_x_i(T v, T x) {
   const T mu = 4 * v * v;
   const T ex = 8 * x;
@@ -187,7 +187,7 @@ inline T large_x_i(T v, T x) {
         (mu - 1) * (mu - 9) * (mu - 25) / (6 * (ex * ex * ex));
   const T e = std::exp(x / 2);
   const T result = e * (e * s / std::sqrt(2 * T(constants::pi) * x));
-  if (!std::isfinite(result)) return c_error_policy::overflow_error<T>(detail::ik_literal, "numeric overflow");
+  if (!std::isfinite(result)) return Policy::template overflow_error<T>(detail::ik_literal, "numeric overflow");
   return result;
 }
 

@@ -69,16 +69,33 @@ inline void bessel_forward_recurrence_scaled(T u, T x, unsigned n, T& prev, T& c
   }
 }
 
-// The forward recurrence K_{k+1} = K_{k-1} + (coef(k) K_k) / x for k = 1..n on terms kept as
+// The forward recurrence K_{u+k+1} = K_{u+k-1} + (2(u + k) K_{u+k}) / x, k = 1..n, from prev = K_u and
+// cur = K_{u+1}; leaves prev = K_{u+n}, cur = K_{u+n+1}. Once a term is infinite all later ones are: the
+// loop stops with both infinite (prev only where steps were left).
+template <class T>
+inline void k_forward_recurrence(T u, T x, std::int64_t n, T& prev, T& cur) {
+  for (std::int64_t k = 1; k <= n; ++k) {
+    const T next = prev + (2 * (u + T(k)) * cur) / x;
+    prev = cur;
+    cur = next;
+    if (std::isinf(cur) && k < n) {
+      prev = cur;
+      break;
+    }
+  }
+}
+
+// The same recurrence for k = 1..n on terms kept as
 // value * 2^scale: when a step overflows, the two terms are brought down by an exact power of two (to
 // about 2^-8, lower for tiny x so that one growth step 2^33 / x stays finite) and the step is redone.
 // A term that underflows after such a scaling is below the rounding of the next one.
 // K grows with the order, so once the scale passes the bound the caller gives (where K is beyond the
 // range and I below it, whatever the remaining steps) the loop stops: both terms become +inf and the
 // function returns false.
-template <class T, class Coef>
-inline bool rescaled_k_recurrence(std::uint64_t n, T x, Coef coef, T& prev, T& current, std::int64_t& scale,
+template <class T>
+inline bool rescaled_k_recurrence(T u, std::uint64_t n, T x, T& prev, T& current, std::int64_t& scale,
                                   std::int64_t scale_bound) {
+  const auto coef = [u](std::uint64_t k) { return 2 * (u + T(k)); };
   const int target = std::min(-8, std::ilogb(x) + 960);
   for (std::uint64_t k = 1; k <= n; ++k) {
     T next = prev + (coef(k) * current) / x;

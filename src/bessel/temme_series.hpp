@@ -36,25 +36,56 @@ struct y_pair {
   T y_u1;  // Y_{u+1}(x)
 };
 
+namespace detail {
+
+// Gamma(1 + u) - 1 and Gamma(1 - u) - 1, |u| <= 1/2. They are subnormal for |u| below about 3.9e-308;
+// that is no failure of these series, so only an infinity may leave the range check's ERANGE behind.
+template <class Policy, class T>
+inline void temme_gamma_terms(T u, T& gp, T& gm) {
+  constexpr const char* gamma_literal = "zarvo::math::tgamma1pm1<%!%>(%1%)";
+  const int saved_errno = errno;
+  gp = checked_narrowing<Policy>(tgamma1pm1<Policy>(u), gamma_literal);
+  gm = checked_narrowing<Policy>(tgamma1pm1<Policy>(-u), gamma_literal);
+  if (std::isfinite(gp) && std::isfinite(gm)) errno = saved_errno;
+}
+
+// log(x/2); below 2^-1021 the halving of x would round, so log(x) - log(2) there.
+template <class T>
+inline T log_half_x(T x) {
+  return x >= T(half_exact_min) ? std::log(x / 2) : std::log(x) - T(constants::ln_two);
+}
+
+// sinh(sigma) / sigma, 1 where |sigma| < eps.
+template <class T>
+inline T sinh_ratio(T sigma) {
+  return std::fabs(sigma) < std::numeric_limits<T>::epsilon() ? T(1) : std::sinh(sigma) / sigma;
+}
+
+// Step k of the recurrences that both series share:
+//   f_k = (k f_{k-1} + p_{k-1} + q_{k-1}) / (k^2 - u^2),  p_k = p_{k-1} / (k - u),  q_k = q_{k-1} / (k + u).
+template <class T>
+inline void temme_step(T k, T u, T& f, T& p, T& q) {
+  f = (k * f + p + q) / (k * k - u * u);
+  p /= k - u;
+  q /= k + u;
+}
+
+}  // namespace detail
+
 template <class Policy, class T>
 y_pair<T> temme_y_pair(T u, T x) {
   constexpr T eps = std::numeric_limits<T>::epsilon();
   constexpr T pi = T(constants::pi);
-  constexpr const char* gamma_literal = "zarvo::math::tgamma1pm1<%!%>(%1%)";
-  // Gamma(1 +- u) - 1 is subnormal for |u| below about 3.9e-308; that is no failure of this routine, so
-  // only an infinity may leave the range check's ERANGE behind.
-  const int saved_errno = errno;
-  const T gp = checked_narrowing<Policy>(tgamma1pm1<Policy>(u), gamma_literal);
-  const T gm = checked_narrowing<Policy>(tgamma1pm1<Policy>(-u), gamma_literal);
-  if (std::isfinite(gp) && std::isfinite(gm)) errno = saved_errno;
+  T gp, gm;
+  detail::temme_gamma_terms<Policy>(u, gp, gm);
   const T su = sin_pi_x<Policy>(u);
   const T su2 = sin_pi_x<Policy>(u / 2);
   // x/2 is exact except for the subnormal x below 2^-1021, where it would round (to 0 at the smallest).
   const bool exact_half = x >= T(detail::half_exact_min);
   const T xp = exact_half ? std::pow(x / 2, u) : std::pow(x, u) * std::exp2(-u);
-  const T a = exact_half ? std::log(x / 2) : std::log(x) - T(constants::ln_two);
+  const T a = detail::log_half_x(x);
   const T sigma = -u * a;
-  const T d = std::fabs(sigma) < eps ? T(1) : std::sinh(sigma) / sigma;
+  const T d = detail::sinh_ratio(sigma);
   const T e = std::fabs(u) < eps ? pi * pi * u / 2 : 2 * su2 * su2 / u;
   // g1 -> -Euler's constant as u -> 0; where Gamma(1 +- u) - 1 is subnormal the quotient has lost its
   // digits (it gives -1 instead of -0.577 at the smallest u), and the limit is exact to working precision.
@@ -72,9 +103,7 @@ y_pair<T> temme_y_pair(T u, T x) {
   std::uint64_t k = 1;
   for (; k < iteration_limit; ++k) {
     const T kk = T(k);
-    f = (kk * f + p + q) / (kk * kk - u * u);
-    p /= kk - u;
-    q /= kk + u;
+    detail::temme_step(kk, u, f, p, q);
     const T g = f + e * q;
     const T h = p - kk * g;
     coef = coef * m / kk;
@@ -91,22 +120,16 @@ y_pair<T> temme_y_pair(T u, T x) {
 namespace detail {
 
 // Temme's series: sum = K_u(x) and sum1 with K_{u+1}(x) = 2 sum1 / x, |u| <= 1/2, 0 < x <= 2.
-template <class T>
+template <class Policy, class T>
 inline void temme_k_sums(T u, T x, T& sum_out, T& sum1_out) {
   constexpr T epsilon = std::numeric_limits<T>::epsilon();
-  // Gamma(1 +- u) - 1 by the c_error_policy instance: for |u| <= 1/2 nothing can fail, and a subnormal
-  // value (|u| below about 3.9e-308) is exact enough, so its ERANGE is not a failure: only an infinity
-  // may leave errno set.
-  const int saved_errno = errno;
-  const T gp = checked_narrowing<c_error_policy>(tgamma1pm1<c_error_policy>(u));
-  const T gm = checked_narrowing<c_error_policy>(tgamma1pm1<c_error_policy>(-u));
-  if (std::isfinite(gp) && std::isfinite(gm)) errno = saved_errno;
-  // log(x/2); below 2^-1021 the halving of x would round, so log(x) - log(2) there.
-  const T a = x >= T(half_exact_min) ? std::log(x * T(0.5)) : std::log(x) - T(constants::ln_two);
+  T gp, gm;
+  temme_gamma_terms<Policy>(u, gp, gm);
+  const T a = log_half_x(x);
   const T b = std::exp(u * a);
   const T sigma = -(u * a);
   const T c = std::fabs(u) < epsilon ? T(1) : sin_pi_x<throwing_policy>(u) / (u * T(constants::pi));
-  const T d = std::fabs(sigma) < epsilon ? T(1) : std::sinh(sigma) / sigma;
+  const T d = sinh_ratio(sigma);
   const T gamma1 = std::fabs(u) < epsilon ? -T(constants::euler_gamma) : (gp - gm) * (T(0.5) / u) * c;
   const T gamma2 = (gp + 2 + gm) * c * T(0.5);
   T p = (gp + 1) / (2 * b);
@@ -118,16 +141,14 @@ inline void temme_k_sums(T u, T x, T& sum_out, T& sum1_out) {
   std::uint64_t k = 1;
   for (; k < iteration_limit; ++k) {
     const T kf = T(k);
-    f = (kf * f + p + q) / (kf * kf - u * u);
-    p = p / (kf - u);
-    q = q / (kf + u);
+    temme_step(kf, u, f, p, q);
     const T h = p - kf * f;
     coef = coef * x * x / (4 * kf);
     sum = sum + coef * f;
     sum1 = sum1 + coef * h;
     if (std::fabs(coef * f) < std::fabs(sum) * epsilon) break;
   }
-  if (k >= iteration_limit) sum = c_error_policy::evaluation_error(ik_literal, ik_series_message, sum);
+  if (k >= iteration_limit) sum = Policy::evaluation_error(ik_literal, ik_series_message, sum);
   sum_out = sum;
   sum1_out = sum1;
 }
