@@ -1,6 +1,7 @@
 // What the Bessel files share: the request flags of the two engines, the function-name literals and
 // messages their error reports name, the floor of the Lentz fractions, the order limit of the
-// recurrences, the odd-integer test and the signed overflow report.
+// recurrences, the range margins on logarithms, the constants some sites keep 1 ulp low, the odd-integer
+// test and the signed overflow and underflow reports.
 #pragma once
 
 #include <cmath>

@@ -16,6 +16,7 @@
 
 #include "bessel/bessel_common.hpp"
 #include "bessel/debye_polynomials.hpp"
+#include "bessel/large_argument.hpp"
 #include "bessel/scaled_value.hpp"
 #include "core/constants.hpp"
 #include "core/log1p_expm1.hpp"
@@ -146,13 +147,10 @@ inline void debye_jy_above(T w, T x, T& J, T& Y) {
     // xi = x + r - (w/2 + 1/4) pi with r = (s - x) + w (pi/2 - b) = -w h/(1 + s/x) + w atan(w/s):
     // cos x and sin x from the exact x, (w/2 + 1/4) mod 2 exact, only r (below 0.38 w) rounded.
     const T r = w * (std::atan2(h, sx) - h / (1 + sx));
-    const T ph = r - (std::fmod(T(0.5) * w, T(2)) + T(0.25)) * pi;
-    const T cx = std::cos(x);
-    const T sn = std::sin(x);
-    const T cp = std::cos(ph);
-    const T sp = std::sin(ph);
-    cxi = cx * cp - sn * sp;
-    sxi = sn * cp + cx * sp;
+    const T ph = r - order_phase_turns(w) * pi;
+    const cos_sin_pair<T> xi = angle_sum(cos_sin_pair<T>{std::cos(x), std::sin(x)}, {std::cos(ph), std::sin(ph)});
+    cxi = xi.c;
+    sxi = xi.s;
   }
   debye_terms_of(w / s, w, T(-1), b);
   T P = 0, Q = 0;

@@ -33,10 +33,9 @@ struct fixed_order_jy {
 template <class T>
 inline fixed_order_jy<T> fixed_order_combine(T x, T y, T p, T q, T shift) {
   constexpr T pi = T(constants::pi);
-  const cos_sin_pair<T> e = cos_sin(x);
-  const T cs = std::cos(shift), ss = std::sin(shift);
-  const T cz = e.c * cs + e.s * ss;
-  const T sz = e.s * cs - e.c * ss;
+  const cos_sin_pair<T> z = angle_difference(cos_sin(x), cos_sin_pair<T>{std::cos(shift), std::sin(shift)});
+  const T cz = z.c;
+  const T sz = z.s;
   const T w = 2 / (pi * x);
   const T factor = w < std::numeric_limits<T>::min() ? std::sqrt(2 / pi) / std::sqrt(x) : std::sqrt(w);
   return {factor * (p * cz - y * q * sz), factor * (p * sz + y * q * cz)};

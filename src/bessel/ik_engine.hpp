@@ -36,7 +36,9 @@
 //                               infinite order; otherwise the uniform expansion: for v far above x, K
 //                               overflows and I underflows (0 with ERANGE)
 //   a loop out of iterations    evaluation error: EDOM, the value reached
-// A requested result that comes out 0 where the true value is not (an underflow) sets ERANGE.
+// A requested result that comes out 0 where the true value is not is an underflow (ERANGE). Errors are
+// reported through the caller's policy, except the sin_pi_x calls of the order split, which always use
+// throwing_policy.
 // Only want_i requested also computes K; with only want_k, I is NaN and no I-part runs.
 #pragma once
 

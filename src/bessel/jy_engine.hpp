@@ -112,12 +112,9 @@ template <class T>
 inline bool jy_hankel(const jy_split<T>& s, T x, jy_scaled<T>& out) {
   const hankel_result<T> h = hankel_expansion(s.v, x);
   if (!h.converged) return false;
-  const cos_sin_pair<T> e = cos_sin(x);
-  const cos_sin_pair<T> a = large_x_order_phase(s.v);
+  const cos_sin_pair<T> chi = angle_difference(cos_sin(x), large_x_order_phase(s.v));
   const T sw = std::sqrt(s.W);
-  const T cc = e.c * a.c + e.s * a.s;
-  const T sc = e.s * a.c - e.c * a.s;
-  out = {sw * (h.p * cc - h.q * sc), sw * (h.p * sc + h.q * cc), 0};
+  out = {sw * (h.p * chi.c - h.q * chi.s), sw * (h.p * chi.s + h.q * chi.c), 0};
   return true;
 }
 

@@ -132,15 +132,11 @@ huge_order_values<T> jy_huge_order(T v, T x) {
     // stay finite where mu, T or D^3 alone would overflow.
     const T h = w / x;
     const T h2 = h * h;
-    const T s = 1 + h2 * (T(0.5) + h2 * T(0.375));
+    const T s = 1 + h2 * (T(amplitude_ratio_series[0]) + h2 * T(amplitude_ratio_series[1]));
     const T amplitude = std::sqrt(2 * s / pi) / std::sqrt(x);
-    const T c = std::fmod(T(0.5) * v, T(2)) + T(0.25);  // (v/2 + 1/4) mod 2, exact
-    const T phi = (w * h) * (T(0.5) + h2 / 24) - c * pi;
-    const T cx = std::cos(x);
-    const T sx = std::sin(x);
-    const T cp = std::cos(phi);
-    const T sp = std::sin(phi);
-    return {amplitude * (cx * cp - sx * sp), amplitude * (sx * cp + cx * sp), true};
+    const T phi = (w * h) * (T(0.5) + h2 / 24) - order_phase_turns(v) * pi;
+    const cos_sin_pair<T> theta = angle_sum(cos_sin_pair<T>{std::cos(x), std::sin(x)}, {std::cos(phi), std::sin(phi)});
+    return {amplitude * theta.c, amplitude * theta.s, true};
   }
 
   T jw = nan;

@@ -1,7 +1,8 @@
 // The forward recurrences of the Bessel functions, with their overflow handling:
 //   J/Y:  C_{u+k+1} = 2(u + k) C_{u+k}/x - C_{u+k-1}, plain (an infinite term kept for every later
 //         order) and with the exponent apart (one exact rescaling by 2^-600);
-//   K:    K_{k+1} = K_{k-1} + 2(u + k)/x K_k on terms kept as value * 2^scale.
+//   K:    K_{u+k+1} = K_{u+k-1} + 2(u + k)/x K_{u+k}, plain (an infinite term kept for every later
+//         order) and on terms kept as value * 2^scale, for the I/K engine and integral K alike.
 #pragma once
 
 #include <algorithm>
@@ -16,57 +17,56 @@ namespace zarvo::math {
 
 namespace detail {
 
-// The Y forward recurrence Y_{u+k+1} = 2(u + k) Y_{u+k}/x - Y_{u+k-1}, k = 1..n, from prev = Y_u and
-// cur = Y_{u+1}; leaves prev = Y_{u+n}, cur = Y_{u+n+1}. Also serves J for orders below x.
-template <class T>
-inline void bessel_forward_recurrence(T u, T x, unsigned n, T& prev, T& cur) {
+// Powers of two by which the J/Y recurrence with the exponent apart rescales its terms (applied by
+// multiplication: ldexp would set errno on an intermediate underflow).
+inline constexpr int forward_rescale_exponent = 600;
+inline constexpr double forward_rescale_down = 0x1p-600;
+inline constexpr double forward_rescale_up = 0x1p600;
+
+// The J/Y forward recurrence C_{u+k+1} = 2(u + k) C_{u+k}/x - C_{u+k-1}, k = 1..n, from prev = C_u and
+// cur = C_{u+1}; leaves prev = C_{u+n}, cur = C_{u+n+1}. It forms (2(u + k)/x) C_k where 2(u + k) C_k
+// alone would overflow, and keeps an infinite term for every later order (each grows past the one before
+// with its sign). With rescale, where a term would overflow prev and cur are scaled by 2^-600 (exact, cur
+// is far above the normal range) and the step redone, once: the true values are then prev 2^e, cur 2^e
+// (e is 0 or 600 on entry, as the starting values may already be scaled, and on return); a term that
+// overflows again (above 2^1624) is kept infinite. Without a rescaling the two compute the same values.
+template <bool rescale, class T>
+inline void forward_recurrence_steps(T u, T x, unsigned n, T& prev, T& cur, int& e) {
   for (unsigned k = 1; k <= n; ++k) {
     const T c = 2 * (u + T(k));
     T scaled = c * cur / x;
     if (!std::isfinite(scaled) && std::isfinite(cur)) scaled = (c / x) * cur;
-    const T next = scaled - prev;
+    T next = scaled - prev;
+    if constexpr (rescale) {
+      if (!std::isfinite(next) && std::isfinite(cur) && e == 0) {
+        e = forward_rescale_exponent;
+        prev *= T(forward_rescale_down);
+        cur *= T(forward_rescale_down);
+        scaled = c * cur / x;
+        if (!std::isfinite(scaled)) scaled = (c / x) * cur;
+        next = scaled - prev;
+      }
+    }
     prev = cur;
     cur = next;
     if (!std::isfinite(cur)) {
-      // Every later term grows past this one with its sign.
       if (k < n) prev = cur;
       break;
     }
   }
 }
 
-// The same recurrence with the exponent apart: while the terms stay finite it computes exactly what
-// bessel_forward_recurrence does; where a term would overflow, prev and cur are scaled by 2^-600 (exact,
-// cur is far above the normal range) and the step redone, once: the true values are prev 2^e, cur 2^e.
-// A term that overflows again (above 2^1624) is kept infinite, as there. e is 0 or 600 on entry (the
-// starting values may already be scaled) and on return.
-// (Powers of two are applied by multiplication: ldexp would set errno on an intermediate underflow.)
-inline constexpr int forward_rescale_exponent = 600;
-inline constexpr double forward_rescale_down = 0x1p-600;
-inline constexpr double forward_rescale_up = 0x1p600;
+// The recurrence for Y (and for J at orders below x).
+template <class T>
+inline void bessel_forward_recurrence(T u, T x, unsigned n, T& prev, T& cur) {
+  int e = 0;
+  forward_recurrence_steps<false>(u, x, n, prev, cur, e);
+}
 
+// The recurrence for Y with its exponent apart: Y = prev 2^e, cur 2^e.
 template <class T>
 inline void bessel_forward_recurrence_scaled(T u, T x, unsigned n, T& prev, T& cur, int& e) {
-  for (unsigned k = 1; k <= n; ++k) {
-    const T c = 2 * (u + T(k));
-    T scaled = c * cur / x;
-    if (!std::isfinite(scaled) && std::isfinite(cur)) scaled = (c / x) * cur;
-    T next = scaled - prev;
-    if (!std::isfinite(next) && std::isfinite(cur) && e == 0) {
-      e = forward_rescale_exponent;
-      prev *= T(forward_rescale_down);
-      cur *= T(forward_rescale_down);
-      scaled = c * cur / x;
-      if (!std::isfinite(scaled)) scaled = (c / x) * cur;
-      next = scaled - prev;
-    }
-    prev = cur;
-    cur = next;
-    if (!std::isfinite(cur)) {
-      if (k < n) prev = cur;
-      break;
-    }
-  }
+  forward_recurrence_steps<true>(u, x, n, prev, cur, e);
 }
 
 // The forward recurrence K_{u+k+1} = K_{u+k-1} + (2(u + k) K_{u+k}) / x, k = 1..n, from prev = K_u and
