@@ -23,6 +23,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "bessel/cyl_j0_j1.hpp"
@@ -42,6 +43,20 @@ template <class T>
 inline T log_over_zero(T x, T d, T xk) {
   if (std::fabs(d) < T(0.5) * xk) return std::log1p(d / xk);
   return std::log(x / xk);
+}
+
+// A region of Y0 (Y1 with over_x) around its zero xk = main + correction: the rational part
+// R(t) (x - xk)(x + xk), divided by x for Y1, plus the logarithmic part 2 log(x/xk) J / pi, J = J0(x) or
+// J1(x), with x - xk formed as (x - main) - correction.
+template <bool over_x, class T, std::size_t N, std::size_t M>
+inline T y_near_zero(const eval_type (&P)[N], const eval_type (&Q)[M], T x, eval_type main, eval_type correction,
+                     eval_type xk, T j) {
+  constexpr T pi = T(constants::pi);
+  const T t = x * x;
+  const T d = (x - main) - correction;
+  T r = rational_eval(P, Q, t) * d * (x + xk);
+  if constexpr (over_x) r = r / x;
+  return r + (2 * log_over_zero(x, d, xk) * j) / pi;
 }
 
 }  // namespace detail
@@ -81,9 +96,7 @@ T cyl_y0(T x) {
     static constexpr eval_type x2_main = 3.95703125;
     static constexpr eval_type x2_correction = 0.0006471693148578684;
     static constexpr eval_type x2 = 3.957678419314858;
-    const T t = x * x;
-    const T d = (x - x2_main) - x2_correction;
-    return rational_eval(P, Q, t) * d * (x + x2) + (2 * detail::log_over_zero(x, d, x2) * cyl_j0(x)) / pi;
+    return detail::y_near_zero<false>(P, Q, x, x2_main, x2_correction, x2, cyl_j0(x));
   }
 
   if (x <= 8) {
@@ -97,9 +110,7 @@ T cyl_y0(T x) {
     static constexpr eval_type x3_main = 7.0859375;
     static constexpr eval_type x3_correction = 0.00011356030177269763;
     static constexpr eval_type x3 = 7.086051060301773;
-    const T t = x * x;
-    const T d = (x - x3_main) - x3_correction;
-    return rational_eval(P, Q, t) * d * (x + x3) + (2 * detail::log_over_zero(x, d, x3) * cyl_j0(x)) / pi;
+    return detail::y_near_zero<false>(P, Q, x, x3_main, x3_correction, x3, cyl_j0(x));
   }
 
   return detail::fixed_order_large_x0(x).y;
@@ -142,9 +153,7 @@ T cyl_y1(T x) {
     static constexpr eval_type x2_main = 5.4296875;
     static constexpr eval_type x2_correction = -6.459205864867228e-06;
     static constexpr eval_type x2 = 5.429681040794135;
-    const T t = x * x;
-    const T d = (x - x2_main) - x2_correction;
-    return rational_eval(P, Q, t) * d * (x + x2) / x + (2 * detail::log_over_zero(x, d, x2) * cyl_j1(x)) / pi;
+    return detail::y_near_zero<true>(P, Q, x, x2_main, x2_correction, x2, cyl_j1(x));
   }
 
   return detail::fixed_order_large_x1(x).y;
