@@ -134,14 +134,6 @@ inline T large_x_phase_offset(T v, T x) {
   return phi;
 }
 
-// phi = theta - x, the phase offset; x itself is not part of it. The order term is a rounded product
-// here; J and Y below take its cosine and sine exactly instead (large_x_order_phase).
-template <class T>
-inline T large_x_phase(T v, T x) {
-  constexpr T minus_pi = -T(constants::pi);
-  return large_x_phase_offset(v, x) + (T(0.5) * v + T(0.25)) * minus_pi;
-}
-
 // (c, s) turned by q quarter turns, exactly.
 template <class T>
 inline cos_sin_pair<T> turn(int q, T c, T s) {
