@@ -99,7 +99,8 @@ inline ratio_fraction_state<T> ratio_fraction(T v, T x, std::uint64_t budget) {
 
 template <class Policy, class T>
 cf_ratio<T> cf_j_ratio(T v, T x) {
-  constexpr std::uint64_t budget = iteration_limit * 100;
+  constexpr std::uint64_t budget_factor = 100;  // about x steps for |x| above the order: 10^8 steps
+  constexpr std::uint64_t budget = iteration_limit * budget_factor;
   if (!std::isfinite(2 * (v + 1) / x)) return {x / (2 * (v + 1)), T(1)};
   const detail::ratio_fraction_state<T> r = detail::ratio_fraction<-1>(v, x, budget);
   if (r.overflowed) return {x / (2 * (v + 1)), T(1)};

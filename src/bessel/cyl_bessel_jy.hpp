@@ -205,7 +205,8 @@ T cyl_neumann(T v, T x) {
   }
   if (x > T(large_x_y_threshold) && x > 5 * av) {
     T y;
-    if (x > 100 * av) {
+    constexpr T direct_order_ratio = 100;  // beyond 100 |v| large_x_y at |v| itself
+    if (x > direct_order_ratio * av) {
       y = large_x_y(av, x);
     } else {
       T prev = large_x_y(T(0), x);

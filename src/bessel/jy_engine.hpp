@@ -75,6 +75,13 @@ inline jy_values<T> reflect_jy(T c_j, T s_j, T s_y, T c_y, T J, YTimes y_times) 
   return {j_out, y_out};
 }
 
+// Hankel's expansion is tried for hankel_x_min < x < hankel_x_max. J alone takes the large-argument form
+// at v itself beyond max(direct_j_x_min, direct_j_order_ratio v) where that lies below 33 v^2.
+inline constexpr double hankel_x_min = 8;
+inline constexpr double hankel_x_max = 1000;
+inline constexpr double direct_j_x_min = 1e6;
+inline constexpr double direct_j_order_ratio = 1000;
+
 // Beyond this x, and 1.5 times the order, the large-argument start with the forward recurrence replaces
 // Steed's method: it is both more accurate there and a fixed n steps instead of about x.
 inline constexpr double forward_start_x_limit = 1e4;
@@ -163,7 +170,7 @@ inline bool jy_large_x(const jy_split<T>& s, T x, jy_scaled<T>& out) {
   const T v = s.v;
   const T u = s.u;
   T limit_j = large_x_j_threshold(v);
-  const T direct_j = std::fmax(T(1e6), 1000 * v);
+  const T direct_j = std::fmax(T(direct_j_x_min), T(direct_j_order_ratio) * v);
   const bool below_threshold = x <= limit_j;
   if (direct_j < limit_j) limit_j = direct_j;
   T limit = T(large_x_y_threshold);
@@ -241,7 +248,7 @@ inline jy_scaled<T> jy_steed(const jy_split<T>& s, T x) {
 template <class Policy, class T>
 inline jy_scaled<T> jy_by_region(const jy_split<T>& s, T x) {
   jy_scaled<T> r;
-  if (x > 8 && x < 1000 && jy_hankel(s, x, r)) return r;
+  if (x > T(hankel_x_min) && x < T(hankel_x_max) && jy_hankel(s, x, r)) return r;
   if (x <= 2) return jy_temme<Policy>(s, x);
   if (jy_large_x(s, x, r)) return r;
   return jy_steed<Policy>(s, x);

@@ -216,7 +216,8 @@ inline bool large_x_i_applies(T v, T x) {
   lim = lim * lim;
   lim = lim * lim;
   lim = lim / 24;
-  return lim < 10 * std::numeric_limits<T>::epsilon() && x > 100;
+  constexpr T x_min = 100;
+  return lim < 10 * std::numeric_limits<T>::epsilon() && x > x_min;
 }
 
 }  // namespace detail

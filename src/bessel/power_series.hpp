@@ -61,7 +61,8 @@ inline scaled_value<T> half_x_power_scaled(T v, T x) {
   // Split v so that pow(base, v / 2^j) is a normal number.
   const T lb = std::fabs(std::log2(base));
   int j = 0;
-  while (lb * (v / T(std::int64_t(1) << j)) > 1000 && j < 20) ++j;
+  constexpr T max_log2 = 1000;  // |log2| of the first power at most: well inside the normal range
+  while (lb * (v / T(std::int64_t(1) << j)) > max_log2 && j < 20) ++j;
   scaled_value<T> r = make_scaled(std::pow(base, v / T(std::int64_t(1) << j)));
   for (int i = 0; i < j; ++i) r = scaled_product(r, r);
   if (shift != 0) {
