@@ -24,23 +24,22 @@
 //   NaN x:             NaN, no report; NaN v: NaN (see ik_general for the orders that throw)
 #pragma once
 
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
 #include "bessel/cyl_i0_i1.hpp"
 #include "bessel/cyl_k0_k1.hpp"
-#include "bessel/ik_general.hpp"
+#include "bessel/bessel_common.hpp"
+#include "bessel/continued_fractions.hpp"
+#include "bessel/debye_expansion.hpp"
+#include "bessel/ik_engine.hpp"
+#include "bessel/recurrences.hpp"
+#include "bessel/scaled_value.hpp"
 #include "core/rounding.hpp"
 #include "policies/policies.hpp"
 
 namespace zarvo::math {
-
-namespace detail {
-inline constexpr const char* cyl_bessel_i_literal = "zarvo::math::cyl_bessel_i<%1%>(%1%,%1%)";
-inline constexpr const char* cyl_bessel_k_literal = "zarvo::math::cyl_bessel_k<%1%>(%1%,%1%)";
-}  // namespace detail
 
 template <class Policy, class T>
 T cyl_bessel_i(T v, T x) {
@@ -71,22 +70,31 @@ T cyl_bessel_i(T v, T x) {
     if (x >= 709) {
       const T e = std::exp(x * T(0.5));
       if (std::isinf(e)) return e;  // x > 1419.6: I overflows (the quotient would be inf/inf)
-      return e * (e / std::sqrt(2 * x * T(detail::ik_pi)));
+      return e * (e / std::sqrt(2 * x * T(constants::pi)));
     }
-    const T q = 2 / (x * T(detail::ik_pi));
+    const T q = 2 / (x * T(constants::pi));
     // Below about 3.5e-309, 2/(pi x) overflows: there sinh(x) = x and the value is sqrt(2/pi) sqrt(x).
-    if (std::isinf(q)) return T(0.7978845608028654) * std::sqrt(x);
+    if (std::isinf(q)) return T(constants::root_two_over_pi) * std::sqrt(x);
     return std::sqrt(q) * std::sinh(x);
   }
   // I_-n = I_n exactly for an integral order within the int range (the engine's reflection would give
   // the same value up to its rounding, and the order 1 takes the fixed-order form).
-  if (v < 0 && std::floor(v) == v && v > T(-2147483648.0)) v = -v;
+  if (v < 0 && std::floor(v) == v && v > -T(detail::int_range_end)) v = -v;
   if (v == 0) return x == inf ? x : cyl_i0(x);
   if (v == 1) return x == inf ? x : cyl_i1(x);
   T I, K;
-  ik_general(v, x, want_i, I, K);
+  ik_general<Policy>(v, x, want_i, I, K);
   return I;
 }
+
+namespace detail {
+// A K that came out 0 where the true value is positive: the underflow report, the value kept.
+template <class Policy, class T>
+inline T k_underflow_checked(T r) {
+  if (r == 0) (void)Policy::template underflow_error<T>(cyl_bessel_k_literal, nullptr);
+  return r;
+}
+}  // namespace detail
 
 // K_n(x) for an integral order n.
 template <class Policy, class T>
@@ -100,42 +108,32 @@ T cyl_k_int(int n, T x) {
   const std::int64_t m = n < 0 ? -std::int64_t(n) : std::int64_t(n);  // K_-n = K_n
   if (x == inf) return T(0);
   if (m <= 1) {
-    const T r = m == 0 ? cyl_k0(x) : cyl_k1(x);
-    if (r == 0) errno = ERANGE;  // e^-x has taken it below the subnormal range (x above about 745)
-    return r;
+    // e^-x may have taken it below the subnormal range (x above about 745).
+    return detail::k_underflow_checked<Policy>(m == 0 ? cyl_k0(x) : cyl_k1(x));
   }
   // Where e^-x sqrt(pi/2x) would be subnormal, run on K e^x (the large-argument forms without e^-x).
   const bool e_scaled = detail::exp_factor_subnormal(x);
   const T k0 = e_scaled ? cyl_k0_scaled(x) : cyl_k0(x);
   const T k1 = e_scaled ? cyl_k1_scaled(x) : cyl_k1(x);
-  if (m > 100) {  // far out of range either way: no need for the m - 1 steps (see debye_log_ik)
+  if (m > detail::debye_estimate_min_order) {  // far out of range either way: no need for the m - 1 steps (see debye_log_ik)
     T log_k, log_i;
     detail::debye_log_ik(T(m), x, log_k, log_i);
-    if (log_k > 760) return Policy::template overflow_error<T>(detail::cyl_bessel_k_literal, "Overflow Error");
-    if (log_k < -800) {
-      errno = ERANGE;
-      return T(0);
-    }
+    if (log_k > detail::log_beyond_range) return Policy::template overflow_error<T>(detail::cyl_bessel_k_literal, "Overflow Error");
+    if (log_k < detail::log_far_below_range) return Policy::template underflow_error<T>(detail::cyl_bessel_k_literal, nullptr);
   }
-  if (m > detail::ik_recurrence_limit) {  // no recurrence of more than 10^7 steps: the uniform expansion
+  if (m > recurrence_order_limit) {  // no recurrence of more than 10^7 steps: the uniform expansion
     T I, K;
-    detail::uniform_ik(T(m), x, true, false, false, T(0), I, K);
+    detail::uniform_ik<Policy>(T(m), x, true, false, false, T(0), I, K);
     return K;
   }
   T prev = k0;
   T current = k1;
-  for (std::int64_t k = 1; k < m; ++k) {
-    const T next = prev + (T(2 * k) * current) / x;
-    prev = current;
-    current = next;
-    if (std::isinf(current)) break;
-  }
+  detail::k_forward_recurrence(T(0), x, m - 1, prev, current);
   const T y = e_scaled ? -x : T(0);
   if (!std::isinf(current)) {
     if (!e_scaled) return current;
-    const T r = detail::scaled_exp_value(current, 0, y);
-    if (r == 0) errno = ERANGE;  // below the subnormal range, as the platform's exp reports it
-    return r;
+    // Below the subnormal range: an underflow, as the platform's exp reports it.
+    return detail::k_underflow_checked<Policy>(detail::scaled_exp_value(current, 0, y));
   }
   if (std::isinf(k1)) return k1;  // K1 itself beyond the range (x below about 5.6e-309): so is K_n
   // The overflow may be spurious (2k K_k before the division by x, or K e^x beyond the range while K
@@ -143,24 +141,19 @@ T cyl_k_int(int n, T x) {
   prev = k0;
   current = k1;
   std::int64_t scale = 0;
-  if (!detail::rescaled_k_recurrence(std::uint64_t(m - 1), x, [](std::uint64_t k) { return T(2 * k); }, prev,
-                                     current, scale, detail::k_scale_bound(x, e_scaled)))
+  if (!detail::rescaled_k_recurrence(T(0), std::uint64_t(m - 1), x, prev, current, scale,
+                                     detail::k_scale_bound(x, e_scaled)))
     return inf;
-  const T r = detail::scaled_exp_value(current, scale, y);
-  if (r == 0) errno = ERANGE;
-  return r;
+  return detail::k_underflow_checked<Policy>(detail::scaled_exp_value(current, scale, y));
 }
 
 // K_v(x) for an order that is not an integer.
 template <class Policy, class T>
 T cyl_k_real(T v, T x) {
   if (std::isnan(v) && !(x > 0)) return v;  // NaN in, NaN out: no domain error for x <= 0
-  if (x < 0)
-    return Policy::domain_error(detail::cyl_bessel_k_literal, "Got x = %1%, but we need x > 0", x);
-  if (x == 0)
-    return Policy::domain_error(detail::cyl_bessel_k_literal, "Got x = %1%, but we need x > 0", x);
+  if (x <= 0) return Policy::domain_error(detail::cyl_bessel_k_literal, "Got x = %1%, but we need x > 0", x);
   T I, K;
-  ik_general(v, x, want_k, I, K);
+  ik_general<Policy>(v, x, want_k, I, K);
   return K;
 }
 

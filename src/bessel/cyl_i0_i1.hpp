@@ -14,11 +14,15 @@
 #include <cmath>
 #include <limits>
 
+#include "bessel/bessel_common.hpp"
 #include "core/evaluation.hpp"
 
 namespace zarvo::math {
 
 namespace detail {
+
+// 1/15: the x > 15 fits are rational in 1/x - 1/15.
+inline constexpr double i01_large_x_origin = 0.06666666666666667;
 
 // e^x / sqrt(x) times the rational factor r of the large-argument form, without overflowing before
 // the result does.
@@ -53,13 +57,13 @@ inline T cyl_i0(T x) {
   static constexpr T Q2[8] = {-0.0005519433023100548, 0.03254769759481962, -1.1151759188741313,
                               13.982595353892851,     -60.22800206674334,  85.53956325801293,
                               -31.44669027513549,     1.0};
-  const T y = 1 / x - T(0.06666666666666667);
+  const T y = 1 / x - T(detail::i01_large_x_origin);
   return detail::exp_over_sqrt_times(x, poly_eval(P2, y) / poly_eval(Q2, y));
 }
 
 template <class T>
 inline T cyl_i1(T x) {
-  if (x < T(0x1p-1021)) {
+  if (x < T(detail::half_exact_min)) {
     // I1 = x/2 (1 + x^2/8 + ...) with x/2 below the normal range. x/2 is exact for an even multiple of the
     // smallest subnormal; for an odd one it lies halfway between two subnormals, and the positive x^3/16,
     // far below a unit, decides the tie upward (x * 0.5 would round it to even, 2^-1074 to 0).
@@ -86,7 +90,7 @@ inline T cyl_i1(T x) {
   static constexpr T Q2[7] = {3.751043311192282e-05, -0.0022835624489492513, 0.07421201081318653,
                               -0.8501747646321792,   3.2593714889036995,     -3.8806586721556595,
                               1.0};
-  const T y = 1 / x - T(0.06666666666666667);
+  const T y = 1 / x - T(detail::i01_large_x_origin);
   return detail::exp_over_sqrt_times(x, poly_eval(P2, y) / poly_eval(Q2, y));
 }
 

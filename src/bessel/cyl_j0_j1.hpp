@@ -9,7 +9,7 @@
 //                    subnormal below 6.5e-307, and lose whole units.)
 //   J1, w <= 4:      R(w^2) w (w - x1)(w + x1), x1 = 3.8317...; 4 < w <= 8 the same with x2 = 7.0155...
 //   x > 8:           the amplitude-phase form with rational corrections in (8/x)^2
-//                    (fixed_order_large_x.hpp), the phase reduced exactly.
+//                    (fixed_order_amplitude_phase.hpp), the phase reduced exactly.
 // R is a rational function of fixed degree. Each factored zero is held as a main part a (a multiple of
 // 1/256, so x - a is exact next to the zero), a correction b with a + b the zero to well beyond binary64,
 // and r, the binary64 value nearest the zero: x - zero is formed as (x - a) - b, x + zero as x + r.
@@ -21,7 +21,7 @@
 #include <cmath>
 #include <limits>
 
-#include "bessel/fixed_order_large_x.hpp"
+#include "bessel/fixed_order_amplitude_phase.hpp"
 #include "core/evaluation.hpp"
 #include "zarvo/math/config.hpp"
 

@@ -6,7 +6,7 @@
 //       R(t) (x - xk)(x + xk) + 2 log(x/xk) J0(x) / pi
 //   Y1, x <= 4, 4 < x <= 8 (zeros 2.1971..., 5.4296...):
 //       R(t) (x - xk)(x + xk) / x + 2 log(x/xk) J1(x) / pi
-//   x > 8: the amplitude-phase form shared with J0 and J1 (fixed_order_large_x.hpp).
+//   x > 8: the amplitude-phase form shared with J0 and J1 (fixed_order_amplitude_phase.hpp).
 // Each zero is held as in cyl_j0_j1.hpp: x - xk is formed as (x - main) - correction, x + xk uses the
 // binary64 value nearest the zero. Within xk/2 of the zero the logarithm is log1p((x - xk)/xk) of that
 // same split difference: log(x/xk) would round the quotient first, an error of up to 2^-53 that is all
@@ -23,10 +23,12 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include "bessel/cyl_j0_j1.hpp"
-#include "bessel/fixed_order_large_x.hpp"
+#include "bessel/fixed_order_amplitude_phase.hpp"
+#include "core/constants.hpp"
 #include "core/evaluation.hpp"
 #include "policies/policies.hpp"
 #include "zarvo/math/config.hpp"
@@ -43,12 +45,26 @@ inline T log_over_zero(T x, T d, T xk) {
   return std::log(x / xk);
 }
 
+// A region of Y0 (Y1 with over_x) around its zero xk = main + correction: the rational part
+// R(t) (x - xk)(x + xk), divided by x for Y1, plus the logarithmic part 2 log(x/xk) J / pi, J = J0(x) or
+// J1(x), with x - xk formed as (x - main) - correction.
+template <bool over_x, class T, std::size_t N, std::size_t M>
+inline T y_near_zero(const eval_type (&P)[N], const eval_type (&Q)[M], T x, eval_type main, eval_type correction,
+                     eval_type xk, T j) {
+  constexpr T pi = T(constants::pi);
+  const T t = x * x;
+  const T d = (x - main) - correction;
+  T r = rational_eval(P, Q, t) * d * (x + xk);
+  if constexpr (over_x) r = r / x;
+  return r + (2 * log_over_zero(x, d, xk) * j) / pi;
+}
+
 }  // namespace detail
 
 template <class Policy, class T>
 T cyl_y0(T x) {
   constexpr const char* function = "zarvo::math::cyl_y0<%1%>(%1%)";
-  constexpr T pi = 3.141592653589793;
+  constexpr T pi = T(constants::pi);
   if (x < 0) return Policy::domain_error(function, "Got x = %1% but x must be non-negative, complex result not supported.", x);
   if (x == 0) return -Policy::template overflow_error<T>(function, nullptr);
 
@@ -80,9 +96,7 @@ T cyl_y0(T x) {
     static constexpr eval_type x2_main = 3.95703125;
     static constexpr eval_type x2_correction = 0.0006471693148578684;
     static constexpr eval_type x2 = 3.957678419314858;
-    const T t = x * x;
-    const T d = (x - x2_main) - x2_correction;
-    return rational_eval(P, Q, t) * d * (x + x2) + (2 * detail::log_over_zero(x, d, x2) * cyl_j0(x)) / pi;
+    return detail::y_near_zero<false>(P, Q, x, x2_main, x2_correction, x2, cyl_j0(x));
   }
 
   if (x <= 8) {
@@ -96,9 +110,7 @@ T cyl_y0(T x) {
     static constexpr eval_type x3_main = 7.0859375;
     static constexpr eval_type x3_correction = 0.00011356030177269763;
     static constexpr eval_type x3 = 7.086051060301773;
-    const T t = x * x;
-    const T d = (x - x3_main) - x3_correction;
-    return rational_eval(P, Q, t) * d * (x + x3) + (2 * detail::log_over_zero(x, d, x3) * cyl_j0(x)) / pi;
+    return detail::y_near_zero<false>(P, Q, x, x3_main, x3_correction, x3, cyl_j0(x));
   }
 
   return detail::fixed_order_large_x0(x).y;
@@ -107,7 +119,7 @@ T cyl_y0(T x) {
 template <class Policy, class T>
 T cyl_y1(T x) {
   constexpr const char* function = "zarvo::math::cyl_y1<%1%>(%1%)";
-  constexpr T pi = 3.141592653589793;
+  constexpr T pi = T(constants::pi);
   if (x <= 0) return Policy::domain_error(function, "Got x = %1% but x must be positive, complex result not supported.", x);
 
   if (x <= 4) {
@@ -141,9 +153,7 @@ T cyl_y1(T x) {
     static constexpr eval_type x2_main = 5.4296875;
     static constexpr eval_type x2_correction = -6.459205864867228e-06;
     static constexpr eval_type x2 = 5.429681040794135;
-    const T t = x * x;
-    const T d = (x - x2_main) - x2_correction;
-    return rational_eval(P, Q, t) * d * (x + x2) / x + (2 * detail::log_over_zero(x, d, x2) * cyl_j1(x)) / pi;
+    return detail::y_near_zero<true>(P, Q, x, x2_main, x2_correction, x2, cyl_j1(x));
   }
 
   return detail::fixed_order_large_x1(x).y;

@@ -24,16 +24,17 @@
 #include <cstdint>
 #include <limits>
 
-#include "bessel/cyl_bessel_j.hpp"
-#include "bessel/j_power_series.hpp"
+#include "bessel/bessel_common.hpp"
+#include "bessel/cyl_bessel_jy.hpp"
+#include "bessel/power_series.hpp"
+#include "bessel/scaled_value.hpp"
+#include "core/constants.hpp"
 #include "core/evaluation.hpp"
 #include "policies/policies.hpp"
 
 namespace zarvo::math {
 
 namespace detail {
-inline constexpr const char* sph_bessel_literal = "zarvo::math::sph_bessel<%1%>(%1%,%1%)";
-inline constexpr const char* sph_neumann_literal = "zarvo::math::sph_neumann<%1%>(%1%,%1%)";
 
 template <class T>
 struct sin_over_x_bounds {
@@ -48,7 +49,7 @@ struct sin_over_x_bounds {
 // overflows and the factor came out 0, the quotient pi / (x / 2) is still normal.
 template <class T>
 inline T sph_factor(T x) {
-  constexpr T pi = 3.141592653589793;
+  constexpr T pi = T(constants::pi);
   return std::sqrt(pi / (x * T(0.5))) * T(0.5);
 }
 
@@ -77,8 +78,8 @@ T sin_over_x(T x) {
 template <class Policy, class T>
 T sph_j_power_series(unsigned n, T x) {
   const detail::scaled_value<T> r = detail::ascending_series<Policy, true>(T(n), x, detail::sph_bessel_literal);
-  const T sum = r.mantissa * std::sqrt(T(0.7853981633974483));
-  return r.exponent == 0 ? sum : detail::scaled_to_value(sum, r.exponent);
+  const T sum = r.mantissa * std::sqrt(T(constants::quarter_pi));
+  return r.exponent == 0 ? sum : detail::times_two_to(sum, r.exponent);
 }
 
 template <class Policy, class T>

@@ -9,6 +9,9 @@
 // a NaN or infinite x gives NaN that way.
 //
 // x_sin_pi_x(z): z sin(pi z) for negative z (its negative for positive z), with the same reduction.
+//
+// cos_pi_x(z): cos(pi z) for -1/2 <= z < 3/2, exactly 0 at 1/2 and 3/2 and +-1 at 0 and 1.
+// cos_sin_pi(v, c, s): cos(pi v) and sin(pi v) for any finite v, from the exact split v = m + r.
 #pragma once
 
 #include <cmath>
@@ -18,6 +21,11 @@
 #include "policies/policies.hpp"
 
 namespace zarvo::math {
+
+// Within this distance of a half-integer, cos(pi r) is formed as sin(pi (1/2 - |r|)) from the exact
+// complement (cos of the rounded pi r would keep only about (1/2 - |r|) / eps of its digits); the J/Y
+// reflection takes its small factors from u itself within the same distance of integers and half-integers.
+inline constexpr double cos_pi_complement_width = 0x1p-6;
 
 template <class Policy, class T>
 inline T sin_pi_x(T x) {
@@ -57,6 +65,49 @@ inline T x_sin_pi_x(T z) {
   }
   if (dist > T(0.5)) dist = 1 - dist;
   return (sign * z) * std::sin(dist * T(constants::pi));
+}
+
+// cos(pi z) for -1/2 <= z < 3/2: exactly 0 at 1/2 and 3/2, exactly +-1 at 0 and 1.
+template <class Policy, class T>
+T cos_pi_x(T z) {
+  constexpr T pi = T(constants::pi);
+  if (z < T(0.5)) return std::cos(pi * z);
+  bool invert = false;
+  const T f = std::floor(z);
+  if (itrunc<Policy>(f) & 1) invert = !invert;
+  T r = z - f;
+  if (r > T(0.5)) {
+    r = 1 - r;
+    invert = !invert;
+  }
+  if (r == T(0.5)) return T(0);
+  const T c = std::cos(pi * r);
+  return invert ? -c : c;
+}
+
+// cos(pi v) and sin(pi v) for any finite v, from v = m + r with m integral and |r| <= 1/2 (both exact).
+template <class T>
+inline void cos_sin_pi(T v, T& c, T& s) {
+  constexpr T pi = T(constants::pi);
+  const T m = std::round(v);
+  const T r = v - m;
+  const bool odd = std::fmod(m, T(2)) != 0;
+  if (r == 0) {
+    c = 1;
+    s = 0;
+  } else if (std::fabs(r) == T(0.5)) {
+    c = 0;
+    s = r > 0 ? T(1) : T(-1);
+  } else {
+    // Within 2^-6 of the half-integers cos(pi r) from the exact complement 1/2 - |r|: cos of the
+    // rounded pi r would keep only about (1/2 - |r|) / eps of its digits.
+    c = T(0.5) - std::fabs(r) < T(cos_pi_complement_width) ? std::sin(pi * (T(0.5) - std::fabs(r))) : std::cos(pi * r);
+    s = std::sin(pi * r);
+  }
+  if (odd) {
+    c = -c;
+    s = -s;
+  }
 }
 
 }  // namespace zarvo::math

@@ -1,4 +1,4 @@
-#include "bessel/cyl_bessel_j.hpp"
+#include "bessel/cyl_bessel_jy.hpp"
 #include "policies/checked_narrowing.hpp"
 #include "zarvo/math/tr1.h"
 

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <limits>
 
-#include "bessel/jy_general.hpp"
-#include "bessel/steed_cf.hpp"
-#include "bessel/temme_jy.hpp"
+#include "bessel/continued_fractions.hpp"
+#include "bessel/jy_engine.hpp"
+#include "bessel/temme_series.hpp"
 #include "reference.hpp"
 #include "special_rows.hpp"
 #include "zarvo/math/tr1.h"

@@ -10,7 +10,7 @@
 
 #include "bessel/cyl_j0_j1.hpp"
 #include "bessel/cyl_y0_y1.hpp"
-#include "bessel/large_x_asymptotic.hpp"
+#include "bessel/large_argument.hpp"
 #include "reference.hpp"
 
 namespace {
@@ -201,7 +201,7 @@ TEST(LargeX, HugeOrdersStayFinite) {
     const double m = zm::large_x_amplitude(p.v, p.x);
     const double leading = std::sqrt(2 / (pi * p.x)) * std::sqrt(1 + (p.v / p.x) * (p.v / p.x) / 2);
     EXPECT_NEAR(m / leading, 1.0, 1e-14) << p.v << ", " << p.x;
-    const double phi = zm::large_x_phase(p.v, p.x);
+    const double phi = zm::large_x_phase_offset(p.v, p.x);
     EXPECT_TRUE(std::isfinite(phi)) << p.v << ", " << p.x;
     const double j = zm::large_x_j(p.v, p.x), y = zm::large_x_y(p.v, p.x);
     ASSERT_TRUE(std::isfinite(j) && std::isfinite(y)) << p.v << ", " << p.x;

@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "bessel/ik_general.hpp"
+#include "bessel/ik_engine.hpp"
 #include "reference.hpp"
 #include "special_rows.hpp"
 #include "zarvo/exception.hpp"
@@ -162,21 +162,21 @@ TEST(IkGeneral, RequestsAndReflection) {
   using zarvo::math::want_i;
   using zarvo::math::want_k;
   double I = 0, K = 0;
-  ik_general(0.5, 1.0, want_i | want_k, I, K);
+  ik_general<zarvo::math::c_error_policy>(0.5, 1.0, want_i | want_k, I, K);
   EXPECT_NEAR(I, std::sqrt(2 / M_PI) * std::sinh(1.0), 4e-16 * I);
   EXPECT_NEAR(K, std::sqrt(M_PI / 2) * std::exp(-1.0), 4e-16 * K);
-  ik_general(0.5, 1.0, want_k, I, K);
+  ik_general<zarvo::math::c_error_policy>(0.5, 1.0, want_k, I, K);
   EXPECT_TRUE(std::isnan(I));
   EXPECT_NEAR(K, std::sqrt(M_PI / 2) * std::exp(-1.0), 4e-16 * K);
   // 7.5 splits as 8 - 1/2: K_7.5 and I_7.5 have closed forms in sinh, cosh and powers of 1/x; checked
   // here against the reference data of both functions through the exports instead.
-  ik_general(7.5, 3.0, want_i, I, K);
+  ik_general<zarvo::math::c_error_policy>(7.5, 3.0, want_i, I, K);
   EXPECT_EQ(I, zarvo_cyl_bessel_i(7.5, 3.0));
   EXPECT_EQ(K, zarvo_cyl_bessel_k(7.5, 3.0));
   // I_-v = I_v + (2/pi) sin(pi v) K_v, K_-v = K_v.
   double Ip = 0, Kp = 0;
-  ik_general(0.3, 1.5, want_i, Ip, Kp);
-  ik_general(-0.3, 1.5, want_i, I, K);
+  ik_general<zarvo::math::c_error_policy>(0.3, 1.5, want_i, Ip, Kp);
+  ik_general<zarvo::math::c_error_policy>(-0.3, 1.5, want_i, I, K);
   EXPECT_EQ(K, Kp);
   EXPECT_NEAR(I, Ip + 2 / M_PI * std::sin(0.3 * M_PI) * Kp, 4e-16 * I);
 }

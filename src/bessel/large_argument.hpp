@@ -1,4 +1,6 @@
-// J_v(x) and Y_v(x) for x large against the order, from the amplitude-phase form J = M cos(theta),
+// The large-argument forms: J_v and Y_v, and I_v (at the end), for x large against the order.
+//
+// J_v(x) and Y_v(x) from the amplitude-phase form J = M cos(theta),
 // Y = M sin(theta), with M and the phase offset phi = theta - x from their asymptotic expansions in 1/x
 // (four terms each; mu = 4 v^2):
 //   M^2 = (2 / (pi x)) (1 + (mu - 1)/(2T) + 3(mu - 1)(mu - 9)/(8T^2) + 15(mu - 1)(mu - 9)(mu - 25)/(48T^3)),
@@ -17,13 +19,21 @@
 // 2s/(pi x) is below the normal range. Neither case changes any result that is finite the direct way.
 //
 // Special cases: x must be positive (x <= 0 has no real amplitude). x = +inf gives J = Y = 0, the limit.
-// NaN propagates. Nothing is reported: these routines have no error cases of their own.
+// NaN propagates. Nothing is reported: the J/Y forms have no error cases of their own.
+//
+// large_x_i(v, x): I_v(x) from the first four terms of its asymptotic series
+//   I_v(x) ~ e^x / sqrt(2 pi x) (1 - (mu - 1)/(8x) + (mu - 1)(mu - 9)/(2! (8x)^2) - ...),
+// taken by the I/K engine for x > 100 where the first omitted term is below 10 eps (large_x_i_applies);
+// a value beyond the range is reported as an overflow through the caller's policy.
 #pragma once
 
 #include <cmath>
 #include <limits>
 #include <type_traits>
 
+#include "bessel/bessel_common.hpp"
+#include "core/constants.hpp"
+#include "policies/policies.hpp"
 #include "zarvo/math/config.hpp"
 
 namespace zarvo::math {
@@ -48,6 +58,28 @@ inline cos_sin_pair<T> cos_sin(T x) {
   return {std::cos(x), std::sin(x)};
 }
 
+// cos(t + a), sin(t + a) and cos(t - a), sin(t - a) from the cosines and sines of t and a.
+template <class T>
+inline cos_sin_pair<T> angle_sum(cos_sin_pair<T> t, cos_sin_pair<T> a) {
+  return {t.c * a.c - t.s * a.s, t.s * a.c + t.c * a.s};
+}
+
+template <class T>
+inline cos_sin_pair<T> angle_difference(cos_sin_pair<T> t, cos_sin_pair<T> a) {
+  return {t.c * a.c + t.s * a.s, t.s * a.c - t.c * a.s};
+}
+
+// (v/2 + 1/4) mod 2, exactly (v/2 and its remainder modulo 2 are exact): the order term of the phase in
+// units of pi, for orders too large for large_x_order_phase's exact split to pay off.
+template <class T>
+inline T order_phase_turns(T v) {
+  return std::fmod(T(0.5) * v, T(2)) + T(0.25);
+}
+
+// The coefficients of the amplitude's series in b = (v/x)^2 where mu and the powers of 4x^2 overflow
+// together: M^2 = (2/(pi x)) (1 + b (1/2 + b (3/8 + b 5/16))).
+inline constexpr double amplitude_ratio_series[] = {0.5, 0.375, 0.3125};
+
 // Above 304, Y_v(x) of orders |v| <= 1/2 (and of moderate integral orders) is taken from large_x_y.
 inline constexpr eval_type large_x_y_threshold = 304;
 
@@ -61,7 +93,7 @@ inline T large_x_j_threshold(T v) {
 // M, the amplitude: M^2 = J_v^2 + Y_v^2.
 template <class T>
 inline T large_x_amplitude(T v, T x) {
-  constexpr T pi = 3.141592653589793;
+  constexpr T pi = T(constants::pi);
   const T mu = 4 * v * v;
   const T t = 4 * x * x;
   T s = 1 + (mu - 1) / (2 * t) + 3 * (mu - 1) * (mu - 9) / (8 * t * t) +
@@ -69,7 +101,8 @@ inline T large_x_amplitude(T v, T x) {
   if (!std::isfinite(s)) {
     // mu and the powers of t overflow together: mu/t = (v/x)^2.
     const T b = (v / x) * (v / x);
-    s = 1 + b * (T(0.5) + b * (T(0.375) + b * T(0.3125)));
+    constexpr const double* c = amplitude_ratio_series;
+    s = 1 + b * (T(c[0]) + b * (T(c[1]) + b * T(c[2])));
   }
   const T w = 2 * s / (pi * x);
   if (w < std::numeric_limits<T>::min()) return std::sqrt(2 * s / pi) / std::sqrt(x);
@@ -101,14 +134,6 @@ inline T large_x_phase_offset(T v, T x) {
   return phi;
 }
 
-// phi = theta - x, the phase offset; x itself is not part of it. The order term is a rounded product
-// here; J and Y below take its cosine and sine exactly instead (large_x_order_phase).
-template <class T>
-inline T large_x_phase(T v, T x) {
-  constexpr T minus_pi = -3.141592653589793;
-  return large_x_phase_offset(v, x) + (T(0.5) * v + T(0.25)) * minus_pi;
-}
-
 // (c, s) turned by q quarter turns, exactly.
 template <class T>
 inline cos_sin_pair<T> turn(int q, T c, T s) {
@@ -127,8 +152,8 @@ inline cos_sin_pair<T> turn(int q, T c, T s) {
 // (v/2 + 1/4) pi instead would cost about |v| ulps of phase. Infinite or NaN v gives NaN.
 template <class T>
 inline cos_sin_pair<T> large_x_order_phase(T v) {
-  constexpr T pi = 3.141592653589793;
-  constexpr T sqrt_half = 0.7071067811865476;
+  constexpr T pi = T(constants::pi);
+  constexpr T sqrt_half = T(constants::one_over_root_two);
   const T r = std::fmod(T(0.5) * v, T(2));  // (-2, 2)
   const T k = std::nearbyint(2 * r);        // -4..4
   const T f = r - T(0.5) * k;               // [-1/4, 1/4]
@@ -149,10 +174,7 @@ inline cos_sin_pair<T> large_x_phase_cos_sin(T v, T x) {
   const T offset = large_x_phase_offset(v, x);
   const cos_sin_pair<T> o = cos_sin(offset);
   const cos_sin_pair<T> e = cos_sin(x);
-  const T c1 = e.c * o.c - e.s * o.s;  // cos(x + offset)
-  const T s1 = e.s * o.c + e.c * o.s;  // sin(x + offset)
-  const cos_sin_pair<T> a = large_x_order_phase(v);
-  return {c1 * a.c + s1 * a.s, s1 * a.c - c1 * a.s};
+  return angle_difference(angle_sum(e, o), large_x_order_phase(v));
 }
 
 // J_v(x) = M cos(x + phi).
@@ -170,5 +192,34 @@ inline T large_x_y(T v, T x) {
   const T m = large_x_amplitude(v, x);
   return m * large_x_phase_cos_sin(v, x).s;
 }
+
+// I_v(x) from the first four terms of its asymptotic series, x large against v.
+template <class Policy, class T>
+inline T large_x_i(T v, T x) {
+  const T mu = 4 * v * v;
+  const T ex = 8 * x;
+  T s = 1 - (mu - 1) / ex + (mu - 1) * (mu - 9) / (2 * (ex * ex)) -
+        (mu - 1) * (mu - 9) * (mu - 25) / (6 * (ex * ex * ex));
+  const T e = std::exp(x / 2);
+  const T result = e * (e * s / std::sqrt(2 * T(constants::pi) * x));
+  if (!std::isfinite(result)) return Policy::template overflow_error<T>(detail::ik_literal, "numeric overflow");
+  return result;
+}
+
+namespace detail {
+
+// The test for the asymptotic series of I: its first omitted term ((4v^2 + 10)/(8x))^4 / 24 below
+// 10 epsilon, and x > 100.
+template <class T>
+inline bool large_x_i_applies(T v, T x) {
+  T lim = (4 * v * v + 10) / (8 * x);
+  lim = lim * lim;
+  lim = lim * lim;
+  lim = lim / 24;
+  constexpr T x_min = 100;
+  return lim < 10 * std::numeric_limits<T>::epsilon() && x > x_min;
+}
+
+}  // namespace detail
 
 }  // namespace zarvo::math

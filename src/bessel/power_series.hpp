@@ -27,6 +27,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "bessel/bessel_common.hpp"
+#include "bessel/scaled_value.hpp"
+#include "core/constants.hpp"
 #include "core/evaluation.hpp"
 #include "core/gamma.hpp"
 #include "policies/checked_narrowing.hpp"
@@ -36,42 +39,11 @@ namespace zarvo::math {
 
 namespace detail {
 
-inline constexpr const char* j_power_series_literal = "zarvo::math::bessel_j_small_z_series<%1%>(%1%,%1%)";
-
-// A value kept as mantissa * 2^exponent.
-template <class T>
-struct scaled_value {
-  T mantissa;
-  std::int64_t exponent;
-};
-
 // log Gamma(w) for w >= 1/2 to within 0.02, by Stirling's series to its 1/(12w) term: enough to tell a
 // term that underflows from one that does not, with the margin used below.
 template <class T>
 inline T log_gamma_estimate(T w) {
-  return (w - T(0.5)) * std::log(w) - w + T(0.9189385332046727) + 1 / (12 * w);
-}
-
-// mantissa * 2^exponent as a value (beyond 2^+-100000 every non-zero mantissa is out of range).
-template <class T>
-inline T scaled_to_value(T mantissa, std::int64_t exponent) {
-  if (exponent > 100000) exponent = 100000;
-  if (exponent < -100000) exponent = -100000;
-  return std::ldexp(mantissa, int(exponent));
-}
-
-template <class T>
-inline scaled_value<T> make_scaled(T v) {
-  int e = 0;
-  const T m = std::frexp(v, &e);
-  return {m, e};
-}
-
-template <class T>
-inline scaled_value<T> scaled_product(scaled_value<T> a, scaled_value<T> b) {
-  scaled_value<T> r = make_scaled(a.mantissa * b.mantissa);
-  r.exponent += a.exponent + b.exponent;
-  return r;
+  return (w - T(0.5)) * std::log(w) - w + T(half_log_two_pi_ulp_low) + 1 / (12 * w);
 }
 
 // (x/2)^v as mantissa and exponent, v >= 0, x > 0 finite.
@@ -80,7 +52,7 @@ inline scaled_value<T> half_x_power_scaled(T v, T x) {
   std::int64_t extra = 0;  // an exact power of two taken out of the base
   T base;
   T shift = 0;  // (x/2)^v = base^v * 2^shift
-  if (x < T(0x1p-1021)) {
+  if (x < T(half_exact_min)) {
     base = x * T(0x1p63);  // x 2^64 / 2, exact
     shift = -64 * v;
   } else {
@@ -89,7 +61,8 @@ inline scaled_value<T> half_x_power_scaled(T v, T x) {
   // Split v so that pow(base, v / 2^j) is a normal number.
   const T lb = std::fabs(std::log2(base));
   int j = 0;
-  while (lb * (v / T(std::int64_t(1) << j)) > 1000 && j < 20) ++j;
+  constexpr T max_log2 = 1000;  // |log2| of the first power at most: well inside the normal range
+  while (lb * (v / T(std::int64_t(1) << j)) > max_log2 && j < 20) ++j;
   scaled_value<T> r = make_scaled(std::pow(base, v / T(std::int64_t(1) << j)));
   for (int i = 0; i < j; ++i) r = scaled_product(r, r);
   if (shift != 0) {
@@ -120,12 +93,15 @@ inline T gamma_of_shifted(T v, T d) {
   return checked_narrowing<Policy>(tgamma<Policy>(v + d), tgamma_literal);
 }
 
+// Gamma(w) is taken directly up to w = 170 (it overflows beyond 171.6).
+inline constexpr double gamma_direct_max = 170;
+
 // Gamma(v + d) as mantissa and exponent, v + d > 0; above 170 by the product down to (169, 170].
 template <class Policy, class T>
 inline scaled_value<T> gamma_scaled(T v, T d) {
   const T w = v + d;
-  if (w <= 170) return make_scaled(gamma_of_shifted<Policy>(v, d));
-  const T m = std::ceil(w - 170);
+  if (w <= gamma_direct_max) return make_scaled(gamma_of_shifted<Policy>(v, d));
+  const T m = std::ceil(w - gamma_direct_max);
   // (v - m) + d is w - m, exact even where w itself rounded (v - m is exact for v above 128).
   T z = exact_sum(v, d) ? w - m : (v - m) + d;  // in (169, 170]
   scaled_value<T> r = make_scaled(tgamma<Policy>(z));
@@ -144,8 +120,8 @@ inline scaled_value<T> gamma_scaled(T v, T d) {
 // (x/2)^v / Gamma(v + d) with its exponent apart; a mantissa of 0 means the term underflows.
 template <class Policy, class T>
 inline scaled_value<T> series_first_term_scaled(T v, T x, T d) {
-  const T estimate = v * (std::log(x) - T(0.6931471805599453)) - detail::log_gamma_estimate(v + d);
-  if (estimate < -760) return {T(0), 0};
+  const T estimate = v * (std::log(x) - T(constants::ln_two)) - detail::log_gamma_estimate(v + d);
+  if (estimate < -log_beyond_range) return {T(0), 0};
   // Not reached from the series regions (a representable term there has v below about 500); the
   // estimate keeps the Gamma product bounded for any other caller.
   if (v + d > 100000) return make_scaled(std::exp(estimate));
@@ -159,7 +135,7 @@ inline scaled_value<T> series_first_term_scaled(T v, T x, T d) {
 // (x/2)^v / Gamma(v + d): the plain quotient where both factors are normal, else kept apart.
 template <class Policy, class T>
 inline scaled_value<T> series_first_term(T v, T x, T d) {
-  if (v + d < 170 && x >= T(0x1p-1021)) {
+  if (v + d < gamma_direct_max && x >= T(half_exact_min)) {
     const T power = std::pow(x / 2, v);
     if (std::isfinite(power) && power >= std::numeric_limits<T>::min())
       return {power / gamma_of_shifted<Policy>(v, d), 0};
@@ -190,7 +166,7 @@ inline scaled_value<T> ascending_series(T v, T x, const char* function) {
   std::uint64_t budget = iteration_limit;
   T sum = series_sum(next, eps, budget, first.mantissa);
   if (budget >= iteration_limit)
-    sum = Policy::evaluation_error(function, "Series evaluation exceeded %1% iterations.", sum);
+    sum = Policy::evaluation_error(function, series_message, sum);
   return {sum, first.exponent};
 }
 
@@ -199,7 +175,7 @@ inline scaled_value<T> ascending_series(T v, T x, const char* function) {
 template <class Policy, class T>
 T j_power_series(T v, T x) {
   const detail::scaled_value<T> r = detail::ascending_series<Policy, false>(v, x, detail::j_power_series_literal);
-  return r.exponent == 0 ? r.mantissa : detail::scaled_to_value(r.mantissa, r.exponent);
+  return r.exponent == 0 ? r.mantissa : detail::times_two_to(r.mantissa, r.exponent);
 }
 
 }  // namespace zarvo::math

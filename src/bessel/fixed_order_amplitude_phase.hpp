@@ -16,7 +16,8 @@
 #include <cmath>
 #include <limits>
 
-#include "bessel/large_x_asymptotic.hpp"
+#include "bessel/large_argument.hpp"
+#include "core/constants.hpp"
 #include "core/evaluation.hpp"
 #include "zarvo/math/config.hpp"
 
@@ -31,11 +32,10 @@ struct fixed_order_jy {
 // The shared tail of the two orders: amplitude, phase and the combination of p and q.
 template <class T>
 inline fixed_order_jy<T> fixed_order_combine(T x, T y, T p, T q, T shift) {
-  constexpr T pi = 3.141592653589793;
-  const cos_sin_pair<T> e = cos_sin(x);
-  const T cs = std::cos(shift), ss = std::sin(shift);
-  const T cz = e.c * cs + e.s * ss;
-  const T sz = e.s * cs - e.c * ss;
+  constexpr T pi = T(constants::pi);
+  const cos_sin_pair<T> z = angle_difference(cos_sin(x), cos_sin_pair<T>{std::cos(shift), std::sin(shift)});
+  const T cz = z.c;
+  const T sz = z.s;
   const T w = 2 / (pi * x);
   const T factor = w < std::numeric_limits<T>::min() ? std::sqrt(2 / pi) / std::sqrt(x) : std::sqrt(w);
   return {factor * (p * cz - y * q * sz), factor * (p * sz + y * q * cz)};
@@ -54,7 +54,7 @@ inline fixed_order_jy<T> fixed_order_large_x0(T x) {
                                      -22.300261666214197, -1.244102674583564, -0.008803330304868075};
   static constexpr eval_type QS[] = {5710.502412851206,  11951.131543434614, 7264.278016921102,
                                      1488.7231232283757, 90.59376959499312,  1.0};
-  static constexpr eval_type pi_4 = 0.7853981633974483;
+  static constexpr eval_type pi_4 = constants::quarter_pi;
   const T y = 8 / x;
   const T t = y * y;
   return fixed_order_combine(x, y, rational_eval(PC, QC, t), rational_eval(PS, QS, t), T(pi_4));
@@ -77,7 +77,7 @@ inline fixed_order_jy<T> fixed_order_large_x1(T x) {
   static constexpr eval_type QS[] = {708712.8194102874,  1819458.0422439973, 1419460.669603721,
                                      400294.43582266977, 37890.2297457722,   863.8367769604992,
                                      1.0};
-  static constexpr eval_type three_pi_4 = 2.356194490192345;
+  static constexpr eval_type three_pi_4 = constants::three_quarter_pi;
   const T y = 8 / x;
   const T t = y * y;
   return fixed_order_combine(x, y, rational_eval(PC, QC, t), rational_eval(PS, QS, t), T(three_pi_4));

@@ -34,41 +34,26 @@
 #include <cmath>
 #include <limits>
 
+#include "bessel/bessel_common.hpp"
+#include "bessel/continued_fractions.hpp"
 #include "bessel/cyl_j0_j1.hpp"
 #include "bessel/cyl_y0_y1.hpp"
-#include "bessel/j_power_series.hpp"
-#include "bessel/jy_general.hpp"
+#include "bessel/jy_engine.hpp"
 #include "bessel/jy_huge_order.hpp"
-#include "bessel/large_x_asymptotic.hpp"
-#include "bessel/steed_cf.hpp"
+#include "bessel/large_argument.hpp"
+#include "bessel/power_series.hpp"
+#include "bessel/recurrences.hpp"
 #include "core/rounding.hpp"
 #include "policies/policies.hpp"
 
 namespace zarvo::math {
 
 namespace detail {
-inline constexpr const char* cyl_bessel_j_literal = "zarvo::math::cyl_bessel_j<%1%>(%1%,%1%)";
-inline constexpr const char* cyl_neumann_literal = "zarvo::math::cyl_neumann<%1%>(%1%,%1%)";
-
-// v is an odd integer (v integral; exact for every finite magnitude). An infinite order has no parity
-// (and fmod(inf, 2) would set EDOM): its J and Y are their limits 0 and -inf, whose sign is moot.
-template <class T>
-inline bool is_odd_integer(T v) {
-  return std::isfinite(v) && std::fmod(v, T(2)) != 0;
-}
-
-// The overflow report for an infinite value, keeping its sign.
-template <class Policy, class T>
-inline T signed_overflow(T value, const char* function) {
-  const T r = Policy::template overflow_error<T>(function, nullptr);
-  return value < 0 ? -r : r;
-}
-
 // A result of the huge-order methods: a value without a limit (Y at order -inf) is EDOM and NaN,
 // infinities ERANGE, zeros an underflow.
 template <class Policy, class T>
-inline T huge_order_result(T value, bool known, const char* function, T v) {
-  if (!known)
+inline T huge_order_result(T value, bool has_limit, const char* function, T v) {
+  if (!has_limit)
     return Policy::domain_error(function, "Got order %1%: Y_v(x) has no limit there.", v);
   if (std::isinf(value)) return signed_overflow<Policy>(value, function);
   if (value == 0) return Policy::template underflow_error<T>(function, nullptr);
@@ -139,7 +124,7 @@ T cyl_j_real(T v, T x) {
   if (x == std::numeric_limits<T>::infinity()) return T(0);
   if (!(std::fabs(v) <= T(recurrence_order_limit))) {
     const huge_order_values<T> h = jy_huge_order(v, x);
-    return detail::huge_order_result<Policy>(h.j, h.j_known, function, v);
+    return detail::huge_order_result<Policy>(h.j, true, function, v);
   }
   T r;
   if (v < 0)
@@ -220,7 +205,8 @@ T cyl_neumann(T v, T x) {
   }
   if (x > T(large_x_y_threshold) && x > 5 * av) {
     T y;
-    if (x > 100 * av) {
+    constexpr T direct_order_ratio = 100;  // beyond 100 |v| large_x_y at |v| itself
+    if (x > direct_order_ratio * av) {
       y = large_x_y(av, x);
     } else {
       T prev = large_x_y(T(0), x);

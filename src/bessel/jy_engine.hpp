@@ -1,0 +1,302 @@
+// J_v(x) and Y_v(x) for real order v of either sign and x > 0: the general-order engine.
+//
+// The order is split as v = n + u, n = round(v) (halves away from zero), -1/2 <= u < 1/2, and the method
+// chosen by x (the first matching row decides):
+//   8 < x < 1000, Hankel's expansion converges   J and Y from its P and Q, phase reduced exactly
+//   x <= 2                                       Y: Temme's series at u, u + 1, forward recurrence to v;
+//                                                J: Steed's first fraction at v and the Wronskian, or the
+//                                                power series when Y_{v+1} overflowed (the Wronskian has
+//                                                no digits left then)
+//   x > limit                                    J: large_x_j at v; Y: large_x_y at v beyond 33 max(3, v^2),
+//                                                below it at u, u + 1 and forward
+//   x > 1e4 and x > 1.5 v                        both from the large-argument forms at u, u + 1 and the
+//                                                forward recurrence, which is stable for orders below x
+//                                                (its roundings add up like a random walk). Against
+//                                                the uniform expansion, in ulps of the envelope
+//                                                sqrt(J^2 + Y^2): at most 424 for J (v = 1e6,
+//                                                x = 1.3e6), where Steed's method, whose first fraction
+//                                                runs about x steps, is off by up to 9e6 (v = 1e6,
+//                                                x = 5e7) and takes up to 75 times as long
+//   otherwise                                    Steed: first fraction at v, backward recurrence to u,
+//                                                complex fraction at u, Wronskian; Y forward from u
+// limit: J alone 33 max(3, v^2), lowered to max(1e6, 1000 v) where that is smaller (there the
+// large-argument form is already exact to binary64 and Steed would need about x steps; below 33 v^2 it
+// is taken with its phase term reduced exactly); Y alone 304; both the larger of the two.
+// Overflow: a forward recurrence keeps an infinite term for every later order (the values grow without
+// bound past it; inf - inf would be NaN), and forms (2(u + k)/x) Y_k where 2(u + k) Y_k alone overflows.
+// Steed's backward recurrence that overflows means J_v < 2^-1535: J = 0 and Y = -inf.
+// Negative orders: J_-v = cos(pi v) J_v - sin(pi v) Y_v, Y_-v = sin(pi v) J_v + cos(pi v) Y_v with both
+// computed at |v|; the cosine is exactly 0 at the half-integers (z = -1/2 included) and a term whose
+// factor is exactly 0 is dropped, so that it cannot bring in 0 * inf or a rounding residue of Y.
+// Near a negative integer (for J) or half-integer (for Y) the small factor sin(pi v) or cos(pi v) can
+// bring a Y_v beyond the range back into it: there the forward recurrence for Y keeps its exponent apart
+// (one exact rescaling by 2^-600 where a term would overflow; a second overflow means |Y_v| > 2^1600,
+// beyond any factor, at least sin(pi 2^-29) above 1e7, can bring back), and the reflection is formed on
+// the scaled values and rescaled once.
+// Callers pass x > 0 (not NaN) and |v| <= 1e7; every loop is bounded by n, by x or by its budget.
+#pragma once
+
+#include <cerrno>
+#include <cmath>
+#include <limits>
+
+#include "bessel/bessel_common.hpp"
+#include "bessel/continued_fractions.hpp"
+#include "bessel/hankel_expansion.hpp"
+#include "bessel/large_argument.hpp"
+#include "bessel/power_series.hpp"
+#include "bessel/recurrences.hpp"
+#include "bessel/temme_series.hpp"
+#include "core/constants.hpp"
+#include "core/gamma.hpp"
+#include "core/rounding.hpp"
+#include "core/sin_pi.hpp"
+#include "policies/policies.hpp"
+
+namespace zarvo::math {
+
+template <class T>
+struct jy_values {
+  T j;
+  T y;
+};
+
+namespace detail {
+
+// The reflection to a negative order, J_-v = cos(pi v) J_v - sin(pi v) Y_v and
+// Y_-v = sin(pi v) J_v + cos(pi v) Y_v, from J_v and Y_v at |v| > 0. The factors of J_v (c_j, s_j) and those
+// of Y_v (s_y, c_y) are passed apart, since a caller may take the small ones more accurately; a term whose
+// factor is exactly 0 is dropped, so that it cannot bring in 0 * inf or a rounding residue of Y. y_times(f)
+// forms f Y_v for a non-zero f, so that a Y_v kept with its exponent apart is scaled back once per term.
+template <class T, class YTimes>
+inline jy_values<T> reflect_jy(T c_j, T s_j, T s_y, T c_y, T J, YTimes y_times) {
+  const T j_out = (c_j == 0 ? T(0) : c_j * J) - (s_y == 0 ? T(0) : y_times(s_y));
+  const T y_out = (s_j == 0 ? T(0) : s_j * J) + (c_y == 0 ? T(0) : y_times(c_y));
+  return {j_out, y_out};
+}
+
+// Hankel's expansion is tried for hankel_x_min < x < hankel_x_max. J alone takes the large-argument form
+// at v itself beyond max(direct_j_x_min, direct_j_order_ratio v) where that lies below 33 v^2.
+inline constexpr double hankel_x_min = 8;
+inline constexpr double hankel_x_max = 1000;
+inline constexpr double direct_j_x_min = 1e6;
+inline constexpr double direct_j_order_ratio = 1000;
+
+// Beyond this x, and 1.5 times the order, the large-argument start with the forward recurrence replaces
+// Steed's method: it is both more accurate there and a fixed n steps instead of about x.
+inline constexpr double forward_start_x_limit = 1e4;
+inline constexpr double forward_start_order_ratio = 1.5;
+
+}  // namespace detail
+
+namespace detail {
+
+// The order split v = n + u that every region works from (v >= 0 after the reflection), the request,
+// and W = 2/(pi x), the Wronskian J_v Y_{v+1} - J_{v+1} Y_v = -W.
+template <class T>
+struct jy_split {
+  T v;
+  T u;
+  unsigned n;
+  T W;
+  int request;
+  bool reflect;
+};
+
+// J_v and Y_v as a region gives them: Y_v = y 2^y_exponent (y_exponent 0, or 600 where a reflected Y
+// was kept with its exponent apart); a value not requested is NaN.
+template <class T>
+struct jy_scaled {
+  T j;
+  T y;
+  int y_exponent;
+};
+
+// Hankel's expansion for 8 < x < 1000; false where it does not converge (the terms stop shrinking by
+// half). chi = x - (v/2 + 1/4) pi is never rounded as a difference: cos and sin of x and of the exactly
+// reduced order term are combined.
+template <class T>
+inline bool jy_hankel(const jy_split<T>& s, T x, jy_scaled<T>& out) {
+  const hankel_result<T> h = hankel_expansion(s.v, x);
+  if (!h.converged) return false;
+  const cos_sin_pair<T> chi = angle_difference(cos_sin(x), large_x_order_phase(s.v));
+  const T sw = std::sqrt(s.W);
+  out = {sw * (h.p * chi.c - h.q * chi.s), sw * (h.p * chi.s + h.q * chi.c), 0};
+  return true;
+}
+
+// x <= 2: Y from Temme's series at u, u + 1 and the forward recurrence; J from Steed's first fraction and
+// the Wronskian, or from the power series where Y_{v+1} overflowed (or was kept scaled).
+template <class Policy, class T>
+inline jy_scaled<T> jy_temme(const jy_split<T>& s, T x) {
+  const T u = s.u;
+  const y_pair<T> t = temme_y_pair<Policy>(u, x);
+  T prev = t.y_u;
+  T cur = t.y_u1;
+  int y_exponent = 0;
+  if (s.reflect && std::isinf(cur) && std::isfinite(prev)) {
+    // Y_{u+1} = -2 sum/x beyond the range: x is below 2^-680 there, where Y_{u+1} is its leading term
+    // -Gamma(u + 1)/pi (2/x)^(u+1) to within (x/2)^2 relative; formed on the scale 2^-600.
+    constexpr T two_over_pi_scaled = T(constants::two_over_pi * forward_rescale_down);
+    const int saved_errno = errno;  // Gamma(1 + u) - 1 may be subnormal: no failure here
+    const T g = 1 + tgamma1pm1<Policy>(u);
+    errno = saved_errno;
+    cur = -(g * (two_over_pi_scaled / x)) * (std::exp2(u) * std::pow(x, -u));
+    prev *= T(forward_rescale_down);
+    y_exponent = forward_rescale_exponent;
+  }
+  if (s.reflect)
+    bessel_forward_recurrence_scaled(u, x, s.n, prev, cur, y_exponent);
+  else
+    bessel_forward_recurrence(u, x, s.n, prev, cur);
+  jy_scaled<T> r = {std::numeric_limits<T>::quiet_NaN(), prev, y_exponent};
+  if (!(s.request & want_j)) return r;
+  if (!std::isfinite(cur) || y_exponent != 0) {
+    const int saved_errno = errno;
+    r.j = j_power_series<Policy>(s.v, x);
+    // Reflected, J_v is only a term beside a Y_v beyond the range: its underflow is no result's.
+    if (s.reflect) errno = saved_errno;
+  } else {
+    const cf_ratio<T> cf = cf_j_ratio<Policy>(s.v, x);
+    r.j = s.W / (prev * cf.fv - cur);
+  }
+  return r;
+}
+
+// The two regions of the large-argument forms (see the head comment); false below both.
+template <class T>
+inline bool jy_large_x(const jy_split<T>& s, T x, jy_scaled<T>& out) {
+  constexpr T nan = std::numeric_limits<T>::quiet_NaN();
+  const T v = s.v;
+  const T u = s.u;
+  T limit_j = large_x_j_threshold(v);
+  const T direct_j = std::fmax(T(direct_j_x_min), T(direct_j_order_ratio) * v);
+  const bool below_threshold = x <= limit_j;
+  if (direct_j < limit_j) limit_j = direct_j;
+  T limit = T(large_x_y_threshold);
+  if (s.request == want_j) limit = limit_j;
+  if (s.request == (want_j | want_y)) limit = std::fmax(limit_j, T(large_x_y_threshold));
+  out = {nan, nan, 0};
+  if (x > limit) {
+    if (s.request & want_y) {
+      if (below_threshold) {
+        T prev = large_x_y(u, x);
+        T cur = large_x_y(u + 1, x);
+        bessel_forward_recurrence(u, x, s.n, prev, cur);
+        out.y = prev;
+      } else {
+        // Beyond 33 max(3, v^2) the expansions hold at v itself, for Y as for J: n recurrence steps
+        // would only add their roundings (some 60 ulps after 5e3 steps).
+        out.y = large_x_y(v, x);
+      }
+    }
+    if (s.request & want_j) out.j = large_x_j(v, x);
+    return true;
+  }
+  if (!(x > T(forward_start_x_limit) && x > T(forward_start_order_ratio) * v)) return false;
+  T prev = large_x_j(u, x);
+  T cur = large_x_j(u + 1, x);
+  bessel_forward_recurrence(u, x, s.n, prev, cur);
+  out.j = prev;
+  if (s.request & want_y) {
+    prev = large_x_y(u, x);
+    cur = large_x_y(u + 1, x);
+    bessel_forward_recurrence(u, x, s.n, prev, cur);
+    out.y = prev;
+  }
+  return true;
+}
+
+// Steed's method: the first fraction at v, the backward recurrence to u, the complex fraction at u and
+// the Wronskian; Y forward from u.
+template <class Policy, class T>
+inline jy_scaled<T> jy_steed(const jy_split<T>& s, T x) {
+  constexpr T tiny = T(bessel_tiny);
+  const T u = s.u;
+  const cf_ratio<T> cf = cf_j_ratio<Policy>(s.v, x);
+  T prev = cf.fv * cf.s * tiny;
+  T cur = cf.s * tiny;
+  for (unsigned k = s.n; k >= 1; --k) {
+    const T next = 2 * (u + T(k)) * cur / x - prev;
+    prev = cur;
+    cur = next;
+    // J_u / J_v > 2^1535: J_v is below every subnormal and |Y_v| >= 2/(pi x J_{v-1}) far beyond the
+    // range; Y is negative for orders above x.
+    if (!std::isfinite(cur)) return {T(0), -std::numeric_limits<T>::infinity(), 0};
+  }
+  const T ratio = cf.s * tiny / cur;
+  const T fu = prev / cur;
+  const pq_pair<T> pq = cf_complex_pq<Policy>(u, x);
+  const T t = u / x - fu;
+  const T gamma = (pq.p - t) / pq.q;
+  const T sgn = cur == 0 ? T(0) : (std::signbit(cur) ? T(-1) : T(1));
+  const T Ju = sgn * std::sqrt(s.W / (pq.q + gamma * (pq.p - t)));
+  jy_scaled<T> r = {Ju * ratio, std::numeric_limits<T>::quiet_NaN(), 0};
+  if (s.request & want_y) {
+    T Yprev = gamma * Ju;
+    T Ycur = Yprev * (u / x - pq.p - pq.q / gamma);
+    if (s.reflect)
+      bessel_forward_recurrence_scaled(u, x, s.n, Yprev, Ycur, r.y_exponent);
+    else
+      bessel_forward_recurrence(u, x, s.n, Yprev, Ycur);
+    r.y = Yprev;
+  }
+  return r;
+}
+
+// J_v and Y_v at |v| by the first region that applies.
+template <class Policy, class T>
+inline jy_scaled<T> jy_by_region(const jy_split<T>& s, T x) {
+  jy_scaled<T> r;
+  if (x > T(hankel_x_min) && x < T(hankel_x_max) && jy_hankel(s, x, r)) return r;
+  if (x <= 2) return jy_temme<Policy>(s, x);
+  if (jy_large_x(s, x, r)) return r;
+  return jy_steed<Policy>(s, x);
+}
+
+// The reflection to -v with cos(pi v), sin(pi v) from z = u + (n mod 2), and the small factor of each
+// output from u itself within 2^-6 of an integer or a half-integer: sin(pi v) for J where u + 1 rounds
+// (the rounding, up to 2^-53, costs sin(pi u) about 2^-53/|u| relative, 32 ulp and more there), cos(pi v)
+// for Y as sin(pi (1/2 - |u|)) from the exact complement (cos of the rounded pi u is off by about
+// 2^-53/(1/2 - |u|) relative). The factor near 1 stays as it is; farther out the direct values are kept,
+// their error no larger than that of J_v and Y_v.
+template <class Policy, class T>
+inline jy_values<T> jy_reflect(const jy_split<T>& s, const jy_scaled<T>& r) {
+  constexpr T pi = T(constants::pi);
+  constexpr T near = T(cos_pi_complement_width);
+  const T u = s.u;
+  const T z = u + T(s.n & 1u);
+  T cz = cos_pi_x<Policy>(z);
+  T sz = sin_pi_x<Policy>(z);
+  if (z == T(-0.5)) cz = 0;
+  const T au = std::fabs(u);
+  const T parity = (s.n & 1u) ? T(-1) : T(1);
+  const T sz_j = (z - T(s.n & 1u) != u && au < near) ? parity * sin_pi_x<Policy>(u) : sz;
+  const T cz_y = T(0.5) - au < near ? (au == T(0.5) ? T(0) : parity * std::sin(pi * (T(0.5) - au))) : cz;
+  // With Y_v = Y 2^600 each Y term is scaled back after its one rounding (exact, or an overflow that no
+  // J term can offset, |J_v| <= 1).
+  const T Y = r.y;
+  if (r.y_exponent != 0)
+    return reflect_jy(cz, sz, sz_j, cz_y, r.j, [&](T f) { return (f * Y) * T(forward_rescale_up); });
+  return reflect_jy(cz, sz, sz_j, cz_y, r.j, [&](T f) { return f * Y; });
+}
+
+}  // namespace detail
+
+template <class Policy, class T>
+jy_values<T> jy_general(T v, T x, int request) {
+  constexpr T pi = T(constants::pi);
+  bool reflect = false;
+  if (v < 0) {
+    reflect = true;
+    v = -v;
+    request = want_j | want_y;
+  }
+  const unsigned n = unsigned(round_to_int<Policy>(v));
+  const detail::jy_split<T> s = {v, v - T(n), n, 2 / (pi * x), request, reflect};
+  const detail::jy_scaled<T> r = detail::jy_by_region<Policy>(s, x);
+  if (reflect) return detail::jy_reflect<Policy>(s, r);
+  return {r.j, r.y};
+}
+
+}  // namespace zarvo::math

@@ -1,0 +1,158 @@
+// Temme's series for the Bessel functions of the second kind at small argument, |u| <= 1/2, 0 < x <= 2
+// (N. M. Temme, J. Comput. Phys. 21 (1976) 343; J. Comput. Phys. 19 (1975) 324):
+//   temme_y_pair: Y_u(x) and Y_{u+1}(x), for the J/Y engine;
+//   temme_k_sums: K_u(x) and the sum giving K_{u+1}(x) = 2 sum1 / x, for the I/K engine.
+//
+// Method: with a = log(x/2), sigma = -u a and the gamma combinations
+//   g1 = (1/Gamma(1 - u) - 1/Gamma(1 + u)) / (2u),  g2 = (1/Gamma(1 - u) + 1/Gamma(1 + u)) / 2
+// (formed from Gamma(1 +- u) - 1 without cancellation), the series
+//   Y_u = -sum_k c_k (f_k + e q_k),  Y_{u+1} = -(2/x) sum_k c_k (p_k - k (f_k + e q_k)),
+//   c_k = (-x^2/4)^k / k!, f_k, p_k, q_k by their recurrences in k,
+// summed until a term falls below eps times the sum.
+// Special cases: u = 0, and u so small that Gamma(1 +- u) - 1 is subnormal (no ERANGE for that), take
+// g1 = -Euler's constant; |u| < eps takes e and u / sin(pi u) at their limits; |sigma| < eps takes sinh(sigma)/sigma = 1. The sum stops too once the coefficient c_k has
+// underflowed to 0: at u = -1/2 and tiny x the sum cancels to exactly 0, where the relative test could
+// never pass. After 1000000 terms the budget is spent: evaluation error (EDOM), the sums so far.
+#pragma once
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "bessel/bessel_common.hpp"
+#include "core/constants.hpp"
+#include "core/evaluation.hpp"
+#include "core/gamma.hpp"
+#include "core/sin_pi.hpp"
+#include "policies/checked_narrowing.hpp"
+#include "policies/policies.hpp"
+
+namespace zarvo::math {
+
+template <class T>
+struct y_pair {
+  T y_u;   // Y_u(x)
+  T y_u1;  // Y_{u+1}(x)
+};
+
+namespace detail {
+
+// Gamma(1 + u) - 1 and Gamma(1 - u) - 1, |u| <= 1/2. They are subnormal for |u| below about 3.9e-308;
+// that is no failure of these series, so only an infinity may leave the range check's ERANGE behind.
+template <class Policy, class T>
+inline void temme_gamma_terms(T u, T& gp, T& gm) {
+  constexpr const char* gamma_literal = "zarvo::math::tgamma1pm1<%!%>(%1%)";
+  const int saved_errno = errno;
+  gp = checked_narrowing<Policy>(tgamma1pm1<Policy>(u), gamma_literal);
+  gm = checked_narrowing<Policy>(tgamma1pm1<Policy>(-u), gamma_literal);
+  if (std::isfinite(gp) && std::isfinite(gm)) errno = saved_errno;
+}
+
+// log(x/2); below 2^-1021 the halving of x would round, so log(x) - log(2) there.
+template <class T>
+inline T log_half_x(T x) {
+  return x >= T(half_exact_min) ? std::log(x / 2) : std::log(x) - T(constants::ln_two);
+}
+
+// sinh(sigma) / sigma, 1 where |sigma| < eps.
+template <class T>
+inline T sinh_ratio(T sigma) {
+  return std::fabs(sigma) < std::numeric_limits<T>::epsilon() ? T(1) : std::sinh(sigma) / sigma;
+}
+
+// Step k of the recurrences that both series share:
+//   f_k = (k f_{k-1} + p_{k-1} + q_{k-1}) / (k^2 - u^2),  p_k = p_{k-1} / (k - u),  q_k = q_{k-1} / (k + u).
+template <class T>
+inline void temme_step(T k, T u, T& f, T& p, T& q) {
+  f = (k * f + p + q) / (k * k - u * u);
+  p /= k - u;
+  q /= k + u;
+}
+
+}  // namespace detail
+
+template <class Policy, class T>
+y_pair<T> temme_y_pair(T u, T x) {
+  constexpr T eps = std::numeric_limits<T>::epsilon();
+  constexpr T pi = T(constants::pi);
+  T gp, gm;
+  detail::temme_gamma_terms<Policy>(u, gp, gm);
+  const T su = sin_pi_x<Policy>(u);
+  const T su2 = sin_pi_x<Policy>(u / 2);
+  // x/2 is exact except for the subnormal x below 2^-1021, where it would round (to 0 at the smallest).
+  const bool exact_half = x >= T(detail::half_exact_min);
+  const T xp = exact_half ? std::pow(x / 2, u) : std::pow(x, u) * std::exp2(-u);
+  const T a = detail::log_half_x(x);
+  const T sigma = -u * a;
+  const T d = detail::sinh_ratio(sigma);
+  const T e = std::fabs(u) < eps ? pi * pi * u / 2 : 2 * su2 * su2 / u;
+  // g1 -> -Euler's constant as u -> 0; where Gamma(1 +- u) - 1 is subnormal the quotient has lost its
+  // digits (it gives -1 instead of -0.577 at the smallest u), and the limit is exact to working precision.
+  const bool tiny_gamma = std::fabs(gp) < std::numeric_limits<T>::min() || std::fabs(gm) < std::numeric_limits<T>::min();
+  const T g1 = (u == 0 || tiny_gamma) ? -T(constants::euler_gamma) : (gp - gm) / (2 * u * (1 + gp) * (1 + gm));
+  const T g2 = (gp + gm + 2) / (2 * (1 + gp) * (1 + gm));
+  const T r = std::fabs(u) < eps ? T(constants::one_over_pi) : u / su;
+  T f = 2 * r * (g1 * std::cosh(sigma) - g2 * a * d);
+  T p = r / (xp * (1 + gm));
+  T q = r * xp / (1 + gp);
+  T coef = 1;
+  T sum = f + e * q;
+  T sum1 = p;
+  const T m = T(-0.25) * (x * x);
+  std::uint64_t k = 1;
+  for (; k < iteration_limit; ++k) {
+    const T kk = T(k);
+    detail::temme_step(kk, u, f, p, q);
+    const T g = f + e * q;
+    const T h = p - kk * g;
+    coef = coef * m / kk;
+    const T term = coef * g;
+    sum += term;
+    sum1 += coef * h;
+    if (std::fabs(term) < eps * std::fabs(sum) || coef == 0) break;
+  }
+  if (k >= iteration_limit)
+    sum = Policy::evaluation_error(detail::bessel_jy_literal, detail::series_message, sum);
+  return {-sum, -2 * sum1 / x};
+}
+
+namespace detail {
+
+// Temme's series: sum = K_u(x) and sum1 with K_{u+1}(x) = 2 sum1 / x, |u| <= 1/2, 0 < x <= 2.
+template <class Policy, class T>
+inline void temme_k_sums(T u, T x, T& sum_out, T& sum1_out) {
+  constexpr T epsilon = std::numeric_limits<T>::epsilon();
+  T gp, gm;
+  temme_gamma_terms<Policy>(u, gp, gm);
+  const T a = log_half_x(x);
+  const T b = std::exp(u * a);
+  const T sigma = -(u * a);
+  const T c = std::fabs(u) < epsilon ? T(1) : sin_pi_x<throwing_policy>(u) / (u * T(constants::pi));
+  const T d = sinh_ratio(sigma);
+  const T gamma1 = std::fabs(u) < epsilon ? -T(constants::euler_gamma) : (gp - gm) * (T(0.5) / u) * c;
+  const T gamma2 = (gp + 2 + gm) * c * T(0.5);
+  T p = (gp + 1) / (2 * b);
+  T q = (1 + gm) * b * T(0.5);
+  T f = (std::cosh(sigma) * gamma1 + gamma2 * (-a * d)) / c;
+  T coef = 1;
+  T sum = f;
+  T sum1 = p;
+  std::uint64_t k = 1;
+  for (; k < iteration_limit; ++k) {
+    const T kf = T(k);
+    temme_step(kf, u, f, p, q);
+    const T h = p - kf * f;
+    coef = coef * x * x / (4 * kf);
+    sum = sum + coef * f;
+    sum1 = sum1 + coef * h;
+    if (std::fabs(coef * f) < std::fabs(sum) * epsilon) break;
+  }
+  if (k >= iteration_limit) sum = Policy::evaluation_error(ik_literal, ik_series_message, sum);
+  sum_out = sum;
+  sum1_out = sum1;
+}
+
+}  // namespace detail
+
+}  // namespace zarvo::math
