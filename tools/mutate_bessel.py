@@ -50,8 +50,8 @@ FORMULA = [re.compile(p) for p in (r"return (33) \* \(v2", r"std::fmax\(T\((1e6)
                                    r"big = (33) \*", r"tolerance = (2) \*", r"budget = iteration_limit \* (100)",
                                    r"return (2400) \+")]
 # Further moves of single switches, beyond halving and doubling: (file, text, replacement).
-EXTRA = [("cyl_bessel_j.hpp", "x > 100 * av", "x > 110 * av"),
-         ("jy_general.hpp", "std::fabs(m) < T(0.5)", "std::fabs(m) < T(0.25)"),
+EXTRA = [("cyl_bessel_jy.hpp", "direct_order_ratio = 100", "direct_order_ratio = 110"),
+         ("hankel_expansion.hpp", "std::fabs(m) < T(0.5)", "std::fabs(m) < T(0.25)"),
          ("jy_huge_order.hpp", "transition_width = 20", "transition_width = 8"),
          ("jy_huge_order.hpp", "transition_width = 20", "transition_width = 200")]
 STRING = re.compile(r'"(?:[^"\\]|\\.)*"')
