@@ -13,9 +13,8 @@
 //                   rational_eval at K arguments at once: the same operations on each argument, the
 //                   K Horner chains advanced step by step together so that they overlap in the pipeline.
 //   series_sum      adds terms until |term| <= |tolerance * sum| or the budget is used up.
-//   lentz_fraction  b0 + a1/(b1 + a2/(b2 + ...)) by the modified Lentz method.
 //
-// Series and fractions report nothing: they replace the budget by the number of budget steps they used,
+// series_sum reports nothing: it replaces the budget by the number of budget steps it used,
 // and the caller raises the evaluation error when that count reaches iteration_limit (a computation that
 // met its stopping test at the last permitted term is not an error).
 #pragma once
@@ -163,33 +162,6 @@ inline T series_sum(Gen& next, T tolerance, std::uint64_t& budget, T initial) {
   }
   budget -= counter;
   return sum;
-}
-
-// b0 + a1/(b1 + a2/(b2 + ...)) by the modified Lentz method. next() returns the pair (a_k, b_k); its
-// first call gives b0 in .second. A zero C or D is replaced by the smallest positive normal value, so that
-// no division by zero occurs. The budget is returned as in series_sum.
-template <class Gen, class T>
-inline T lentz_fraction(Gen& next, T tolerance, std::uint64_t& budget) {
-  constexpr T tiny = std::numeric_limits<T>::min();
-  T f = T(next().second);
-  if (f == 0) f = tiny;
-  T C = f;
-  T D = 0;
-  std::uint64_t counter = budget;
-  for (;;) {
-    const auto [a, b] = next();
-    C = b + a / C;
-    if (C == 0) C = tiny;
-    D = b + a * D;
-    if (D == 0) D = tiny;
-    D = T(1) / D;
-    const T delta = C * D;
-    f *= delta;
-    if (std::fabs(delta - 1) <= tolerance) break;
-    if (counter == 0 || --counter == 0) break;
-  }
-  budget -= counter;
-  return f;
 }
 
 }  // namespace zarvo::math

@@ -112,7 +112,7 @@ TEST(RationalEval, DirectFormUpToOneAndReciprocalFormAbove) {
   EXPECT_TRUE(std::isnan(zm::rational_eval(p2, q2, nan)));
 }
 
-// ---- series_sum and lentz_fraction --------------------------------------------------------------------
+// ---- series_sum --------------------------------------------------------------------------------------
 
 TEST(SeriesSum, BudgetCountsCompletedSteps) {
   const double eps = std::numeric_limits<double>::epsilon();
@@ -153,57 +153,6 @@ TEST(SeriesSum, ConvergentSeriesReachesItsValue) {
   EXPECT_NEAR(e, 2.718281828459045, 1e-15);
   EXPECT_EQ(budget, std::uint64_t(k - 1));
   EXPECT_LT(budget, 25u);
-}
-
-TEST(LentzFraction, ValuesAndZeroReplacement) {
-  const double eps = std::numeric_limits<double>::epsilon();
-  const double phi = 1.6180339887498949;  // (1 + sqrt 5) / 2
-  struct row {
-    const char* what;
-    double b0, a1, b1;  // first two levels; then a = 1, b = 1 throughout
-    double expected;
-  };
-  const row rows[] = {
-      {"1 + 1/(1 + 1/(1 + ...)) = phi", 1, 1, 1, phi},
-      {"b0 = 0: 1/(1 + 1/(1 + ...)) = phi - 1", 0, 1, 1, phi - 1},
-      // C1 = b1 + a1 / C0 = 1 - 1/1 = 0 is replaced by the smallest normal value and recovers.
-      {"C hits 0: 1 - 1/phi = 2 - phi", 1, -1, 1, 2 - phi},
-      // D1 = b1 + a1 * 0 = 0 is replaced as well: 1 + 2/(0 + 1/phi) = 1 + 2 phi.
-      {"D hits 0: 1 + 2/(0 + 1/(1 + ...))", 1, 2, 0, 1 + 2 * phi},
-  };
-  for (const row& r : rows) {
-    int k = 0;
-    auto next = [&]() -> std::pair<double, double> {
-      ++k;
-      if (k == 1) return {0.0, r.b0};
-      if (k == 2) return {r.a1, r.b1};
-      return {1.0, 1.0};
-    };
-    std::uint64_t budget = zm::iteration_limit;
-    const double f = zm::lentz_fraction(next, eps, budget);
-    EXPECT_NEAR(f, r.expected, 4 * eps * std::fabs(r.expected)) << r.what;
-    EXPECT_LT(budget, 100u) << r.what;
-  }
-}
-
-TEST(LentzFraction, ExhaustedBudgetReportsTheFullBudget) {
-  // b0 = 1, then a = -1, b = 1: 1 - 1/(1 - 1/(1 - ...)) cycles through its convergents and never settles.
-  for (std::uint64_t limit : {std::uint64_t(7), zm::iteration_limit}) {
-    bool first = true;
-    std::uint64_t pairs = 0;
-    auto next = [&]() -> std::pair<double, double> {
-      if (first) {
-        first = false;
-        return {0.0, 1.0};
-      }
-      ++pairs;
-      return {-1.0, 1.0};
-    };
-    std::uint64_t budget = limit;
-    zm::lentz_fraction(next, std::numeric_limits<double>::epsilon(), budget);
-    EXPECT_EQ(budget, limit);
-    EXPECT_EQ(pairs, limit);
-  }
 }
 
 // ---- trunc, itrunc, round_half_away, round_to_int ---------------------------------------------------
