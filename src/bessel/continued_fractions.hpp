@@ -62,9 +62,10 @@ struct ratio_fraction_state {
 
 // The ratio fraction 1/(b_1 + sign/(b_2 + sign/(b_3 + ...))), b_k = 2(v + k)/x, by the modified Lentz
 // method from f = C = tiny, D = 0, a zero C or D replaced by tiny: sign = -1 gives -J_{v+1}/J_v, sign = +1
-// I_{v+1}/I_v. Each keeps its own stop: |delta - 1| < 2 eps for J, <= 2 eps for I. For J a coefficient
-// that is no longer finite ends the loop at once (overflowed).
-template <int sign, class T>
+// I_{v+1}/I_v. Each keeps its own stop: |delta - 1| < 2 eps for J, <= 2 eps for I. With watch_overflow
+// (J only) a coefficient that is no longer finite ends the loop at once (overflowed); the caller asks for
+// that watch only where the last coefficient of the budget overflows, since the coefficients grow with k.
+template <int sign, bool watch_overflow, class T>
 inline ratio_fraction_state<T> ratio_fraction(T v, T x, std::uint64_t budget) {
   constexpr T eps = std::numeric_limits<T>::epsilon();
   constexpr T tiny = T(bessel_tiny);
@@ -75,7 +76,7 @@ inline ratio_fraction_state<T> ratio_fraction(T v, T x, std::uint64_t budget) {
   std::uint64_t k = 1;
   for (; k < budget; ++k) {
     const T b = 2 * (v + T(k)) / x;
-    if constexpr (sign < 0) {
+    if constexpr (watch_overflow) {
       if (!std::isfinite(b)) return {f, s, k, true};
     }
     C = b + T(sign) / C;
@@ -102,7 +103,11 @@ cf_ratio<T> cf_j_ratio(T v, T x) {
   constexpr std::uint64_t budget_factor = 100;  // about x steps for |x| above the order: 10^8 steps
   constexpr std::uint64_t budget = iteration_limit * budget_factor;
   if (!std::isfinite(2 * (v + 1) / x)) return {x / (2 * (v + 1)), T(1)};
-  const detail::ratio_fraction_state<T> r = detail::ratio_fraction<-1>(v, x, budget);
+  // 2(v + k)/x grows in magnitude with k (rounding is monotonic): if its last value in the budget is
+  // finite, every one is, and the loop need not watch for an overflow.
+  const bool may_overflow = !std::isfinite(2 * (v + T(budget)) / x);
+  const detail::ratio_fraction_state<T> r = may_overflow ? detail::ratio_fraction<-1, true>(v, x, budget)
+                                                         : detail::ratio_fraction<-1, false>(v, x, budget);
   if (r.overflowed) return {x / (2 * (v + 1)), T(1)};
   T f = r.f;
   if (r.k >= budget)
@@ -165,7 +170,7 @@ inline T cf_i_ratio(T v, T x) {
   // For x so small that the first coefficient 2(v + 1)/x overflows, the fraction is its first term
   // x / (2(v + 1)) (the rest is below its rounding); Lentz's steps would meet inf * 0 there.
   if (!std::isfinite(2 * (v + 1) / x)) return x * T(0.5) / (v + 1);
-  const detail::ratio_fraction_state<T> r = detail::ratio_fraction<1>(v, x, iteration_limit);
+  const detail::ratio_fraction_state<T> r = detail::ratio_fraction<1, false>(v, x, iteration_limit);
   if (r.k >= iteration_limit) return Policy::evaluation_error(detail::ik_literal, detail::ik_series_message, r.f);
   return r.f;
 }
