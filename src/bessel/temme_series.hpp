@@ -121,7 +121,7 @@ namespace detail {
 
 // Temme's series: sum = K_u(x) and sum1 with K_{u+1}(x) = 2 sum1 / x, |u| <= 1/2, 0 < x <= 2.
 template <class Policy, class T>
-inline void temme_k_sums(T u, T x, T& sum_out, T& sum1_out) {
+[[gnu::always_inline]] inline void temme_k_sums(T u, T x, T& sum_out, T& sum1_out) {
   constexpr T epsilon = std::numeric_limits<T>::epsilon();
   T gp, gm;
   temme_gamma_terms<Policy>(u, gp, gm);
