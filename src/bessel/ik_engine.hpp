@@ -217,8 +217,8 @@ inline void ik_rescaled(const ik_split<T>& s, T x, const k_pair_start<T>& st, co
 
 }  // namespace detail
 
-// Inlined into the two exports, as it was when it wrote errno itself: the policy parameter alone made
-// the compiler keep it (and Temme's K sums) as calls, 3 % of K's instructions.
+// Inlined into the two exports: left to itself the compiler keeps it (and Temme's K sums) as calls, which
+// cost 3 % of K's instructions on the benchmark points.
 template <class Policy, class T>
 [[gnu::always_inline]] inline void ik_general(T v, T x, int flags, T& I, T& K) {
   constexpr T nan = std::numeric_limits<T>::quiet_NaN();
