@@ -35,13 +35,17 @@ void add_cyl(const char* name, const std::vector<point>& pts, bool integral) {
 #endif
 }
 
-void add_sph(const char* name, const std::vector<point>& pts) {
+// with_std: libstdc++'s spherical functions throw std::runtime_error far above the order ("Argument x too
+// large"), which would end the benchmark run; such point sets leave it out.
+void add_sph(const char* name, const std::vector<point>& pts, bool with_std = true) {
   const std::string j = std::string("sph_bessel/") + name;
   const std::string y = std::string("sph_neumann/") + name;
   add(j, "zarvo", pts, [](const point& p) { return zarvo_sph_bessel(unsigned(p[0]), p[1]); });
-  add(j, "std", pts, [](const point& p) { return std::sph_bessel(unsigned(p[0]), p[1]); });
   add(y, "zarvo", pts, [](const point& p) { return zarvo_sph_neumann(unsigned(p[0]), p[1]); });
-  add(y, "std", pts, [](const point& p) { return std::sph_neumann(unsigned(p[0]), p[1]); });
+  if (with_std) {
+    add(j, "std", pts, [](const point& p) { return std::sph_bessel(unsigned(p[0]), p[1]); });
+    add(y, "std", pts, [](const point& p) { return std::sph_neumann(unsigned(p[0]), p[1]); });
+  }
 #ifdef ZARVO_BENCH_HAVE_GSL
   add(j, "gsl", pts, [](const point& p) { return gsl_sf_bessel_jl(int(p[0]), p[1]); });
   add(y, "gsl", pts, [](const point& p) { return gsl_sf_bessel_yl(int(p[0]), p[1]); });
@@ -58,7 +62,7 @@ const bool registered = [] {
   add_cyl("real_moderate_x", {{0.3, 6.5}, {1.5, 7.9}, {2.3, 12.5}, {5.7, 30}, {10.1, 45}, {20.5, 27}, {50.5, 80}, {3.2, 250}}, false);
   add_cyl("real_large_x", {{0.3, 350}, {1.5, 1200}, {2.3, 5e3}, {5.7, 1e4}, {10.1, 1e5}, {0.5, 1e8}, {1.25, 3e9}, {3.2, 1e6}}, false);
   add_cyl("real_far", {{100.5, 1e6}, {300.25, 1e7}, {1000.5, 1e8}, {2000.75, 1e9}, {40.3, 1e5}, {4782.5, 1.1e20}}, false);
-  add_sph("far_n", {{100, 1e6}, {300, 1e7}, {1000, 1e8}, {2000, 1e9}, {40, 1e5}, {4782, 1.1e20}});
+  add_sph("far_n", {{100, 1e6}, {300, 1e7}, {1000, 1e8}, {2000, 1e9}, {40, 1e5}, {4782, 1.1e20}}, false);
   add_sph("small_n", {{0, 0.3}, {1, 0.9}, {2, 1.7}, {3, 4.5}, {1, 12.5}, {4, 30}, {2, 250}, {5, 1e4}});
   add_sph("large_n", {{20, 0.5}, {30, 5}, {50, 30}, {100, 80}, {40, 120}, {60, 500}, {150, 200}, {25, 1e4}});
   return true;
