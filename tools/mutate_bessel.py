@@ -31,8 +31,8 @@ import sys
 import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-TARGETS = ["bessel_test", "bessel_ik_test", "bessel_fixed_test", "bessel_switches_test"]
-BINARIES = ["tests/bessel/bessel_test", "tests/bessel_ik/bessel_ik_test", "tests/bessel_fixed/bessel_fixed_test",
+TARGETS = ["bessel_test", "bessel_phase_test", "bessel_ik_test", "bessel_fixed_test", "bessel_switches_test"]
+BINARIES = ["tests/bessel/bessel_test", "tests/bessel/bessel_phase_test", "tests/bessel_ik/bessel_ik_test", "tests/bessel_fixed/bessel_fixed_test",
             "tests/bessel/bessel_switches_test"]
 SKIP_FILES = {"debye_polynomials.hpp"}
 TIMEOUT = 120
@@ -129,7 +129,7 @@ def all_mutants(only):
 
 def prepare(work):
     shutil.copytree(ROOT, work, ignore=shutil.ignore_patterns("build", ".git"), dirs_exist_ok=True)
-    subprocess.run(["cmake", "--preset", "default"], cwd=work, check=True, capture_output=True)
+    subprocess.run(["cmake", "--preset", "default", "-DZARVO_BUILD_TESTS=ON"], cwd=work, check=True, capture_output=True)
     build(work)
 
 
@@ -160,7 +160,7 @@ def read_errors(log):
     errs = {}
     if log.exists():
         for line in log.read_text().splitlines():
-            ds, no, e = line.split("\t")
+            ds, no, e = line.split("\t")[:3]
             errs[(ds, int(no))] = float(e)
     return errs
 
@@ -178,7 +178,7 @@ def compare(base, mut):
 
 
 def worker(args):
-    work, jobs, base = args
+    work, jobs, base, rows_dir = args
     results = []
     for name, no, what, new_line in jobs:
         header = work / "src" / "bessel" / name
@@ -193,6 +193,8 @@ def worker(args):
             log = work / "row_errors.tsv"
             failed = run_tests(work, log)
             differ, better = compare(base, read_errors(log))
+            if rows_dir and log.exists():
+                shutil.copy(log, rows_dir / f"{name}_{no}_{re.sub(r'[^A-Za-z0-9]+', '_', what)}.tsv")
             results.append((name, no, what, "killed" if failed else "survived", " ".join(failed[:4]), differ,
                             better))
         finally:
@@ -245,6 +247,8 @@ def main():
         return
     out = pathlib.Path(a.out)
     out.mkdir(parents=True, exist_ok=True)
+    rows_dir = out / "rows"  # each mutant's row errors, to judge it again against other bounds (rejudge.py)
+    rows_dir.mkdir(exist_ok=True)
     scratch = pathlib.Path(tempfile.mkdtemp(prefix="mutate_bessel_"))
     works = [scratch / f"w{i}" for i in range(a.workers)]
     with concurrent.futures.ThreadPoolExecutor(a.workers) as ex:
@@ -256,7 +260,7 @@ def main():
     base = read_errors(base_log)
     chunks = [mutants[i::a.workers] for i in range(a.workers)]
     with concurrent.futures.ThreadPoolExecutor(a.workers) as ex:
-        results = [r for part in ex.map(worker, [(w, c, base) for w, c in zip(works, chunks)]) for r in part]
+        results = [r for part in ex.map(worker, [(w, c, base, rows_dir) for w, c in zip(works, chunks)]) for r in part]
     results += done
     results.sort(key=lambda r: (r[0], r[1], r[2]))
     with open(out / "mutants.tsv", "w") as f:

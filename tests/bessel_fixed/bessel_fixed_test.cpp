@@ -23,13 +23,13 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // Accuracy bounds (ulp; near the zeros and beyond 8 in the scale the data gives, see
 // tools/refgen/bessel_fixed.py). Measured worst errors on the reference sets:
-// - x <= 8, the rational intervals: J0 8.0 (x just below 4), J1 16.1 (x = 7.91), Y0 16.7 (x = 0.908,
-//   where log(x / x1) carries the rounding of the quotient), Y1 14.1 (x just below 8).
-// - x > 8, the phase through cos x and sin x: 2.3 (Y0 at 12.06).
-constexpr double j0_bound = 12;
-constexpr double j1_bound = 24;
-constexpr double y0_bound = 24;
-constexpr double y1_bound = 20;
+// - x <= 8, the rational intervals: J0 8.0 (x just below 4), J1 16.1 (x = 7.91), Y0 7.1 (x just below
+//   8), Y1 14.2 (x just below 8).
+// - x > 8, the phase reduced exactly: 2.6 (J0 at x = -1048575.9999999997).
+constexpr double j0_bound = 10;
+constexpr double j1_bound = 20;
+constexpr double y0_bound = 9;
+constexpr double y1_bound = 18;
 constexpr double far_bound = 4;
 
 // The bound of a fixed-order function whose rational intervals are bounded by `rational`.
