@@ -27,19 +27,22 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 // and cancelling reflections the generator measures in ulps of the local envelope (see tools/refgen).
 // Beyond x = 8 the bounds add Steed's allowance in its band (steed_band.hpp); elsewhere the phase is
 // reduced exactly and the error does not grow with x.
-// Measured worst errors, x <= 8 / beyond 8 outside Steed's band:
+// Measured worst errors, x <= 8 / beyond 8 outside Steed's band (and below x = 1e-100 where given):
 //   cyl_bessel_j_int 13.0 (x = 5.52) / 36.5 (the backward recurrence at (-150, 112.8)); one bound.
-//   cyl_bessel_j_real 132 (Temme at x = 1e-308, where cosh and sinh of -u log(x/2) ~ 213 carry its
-//     rounding) / 33.6 (the forward recurrence from the large-argument forms, (20000.5, 1e7)).
+//   cyl_bessel_j_real 13.9 ((7.87, 0.018)) / 33.6 (the forward recurrence from the large-argument forms,
+//     (20000.5, 1e7)); below 1e-100 132 (Temme at x = 1e-308, where cosh and sinh of -u log(x/2) ~ 213
+//     carry its rounding).
 //   cyl_neumann_int 14.2 (Y1 just below 8) / 13.7 (the recurrence from Y0, Y1 at (500, 304)); one bound.
-//   cyl_neumann_real 112 (Temme at the smallest subnormal x, where log(x) - log 2 ~ -744 carries the
-//     rounding into cosh and sinh) / 9.6 ((0.25, 8.5)).
+//   cyl_neumann_real 9.7 ((-101.5, 1)) / 9.6 ((0.25, 8.5)); below 1e-100 112 (Temme at the smallest
+//     subnormal x, where log(x) - log 2 ~ -744 carries the rounding into cosh and sinh).
 //   sph_bessel 3.9 / 2.0; sph_neumann 49 (the series at (150, 1 - 2^-53)) / 5.0 ((150, 1e5)).
-constexpr double j_int_bound = 48;
-constexpr double j_real_small = 160;
+constexpr double j_int_bound = 40;
+constexpr double j_real_tiny = 160;
+constexpr double j_real_small = 18;
 constexpr double j_real_far = 48;
 constexpr double y_int_bound = 20;
-constexpr double y_real_small = 128;
+constexpr double y_real_tiny = 128;
+constexpr double y_real_small = 12;
 constexpr double y_real_far = 16;
 constexpr double sph_j_small = 6;
 constexpr double sph_j_far = 4;
@@ -55,7 +58,7 @@ TEST(CylBesselJ, IntegerOrders) {
 
 TEST(CylBesselJ, RealOrders) {
   zarvo::test::check_reference("cyl_bessel_j_real", [](span<const double> a) { return zarvo_cyl_bessel_j(a[0], a[1]); },
-      [](span<const double> a) { return jy_bound(a[0], a[1], j_real_small, j_real_far); });
+      [](span<const double> a) { return a[1] < 1e-100 ? j_real_tiny : jy_bound(a[0], a[1], j_real_small, j_real_far); });
 }
 
 TEST(CylNeumann, IntegerOrders) {
@@ -65,7 +68,7 @@ TEST(CylNeumann, IntegerOrders) {
 
 TEST(CylNeumann, RealOrders) {
   zarvo::test::check_reference("cyl_neumann_real", [](span<const double> a) { return zarvo_cyl_neumann(a[0], a[1]); },
-      [](span<const double> a) { return jy_bound(a[0], a[1], y_real_small, y_real_far); });
+      [](span<const double> a) { return a[1] < 1e-100 ? y_real_tiny : jy_bound(a[0], a[1], y_real_small, y_real_far); });
 }
 
 TEST(SphBessel, ReferenceData) {
