@@ -190,6 +190,8 @@ def rejudge(printed, bounds_log):
         name, no, what, status = m.group(1), m.group(2), m.group(3), m.group(4)
         beyond = []
         rows = rows_file(rows_dir, name, no, what)
+        if not rows.exists():  # logs of runs that spelled the mutation with its symbols blanked
+            rows = rows_dir / f"{name}_{no}_{re.sub(r'[^A-Za-z0-9]+', '_', what)}.tsv"
         if status == "survived" and rows.exists():
             for r in rows.read_text().splitlines():
                 f = r.split("\t")

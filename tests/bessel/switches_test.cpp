@@ -59,8 +59,8 @@ TEST(BesselSwitches, K) {
 // Orders above 1e7 on both sides of the transition zone about x = |v| and of the switches inside Debye's
 // expansions. Both methods round an exponent (x < |v|: w (a - tanh a), x = w sech a) or a phase (x > |v|:
 // w (tan b - b), x = w sec b) of size E, which the function's own conditioning amplifies: the bound is a
-// base plus a multiple of E. Measured: at most 220 ulps with E below 30 (the transition zone), 3.3e3 at
-// E = 674; per unit of E at most 11 (Y at (3e8, 3.0846e8)).
+// base plus a multiple of E. Measured: at most 20.5 ulps with E below 30 (the transition zone, J at
+// (2147483648.5, 2147473327.23)); beyond a base of 40, at most 11.2 per unit of E (Y at (3e8, 3.1885e8)).
 double exponent_or_phase(double v, double x) {
   const double w = std::fabs(v);
   if (x < w) {
@@ -70,7 +70,7 @@ double exponent_or_phase(double v, double x) {
   const double t = std::sqrt((x / w - 1) * (x / w + 1));
   return std::min(t > 1e-3 ? w * (t - std::atan(t)) : w * t * t * t / 3, w);
 }
-constexpr double huge_base = 300;
+constexpr double huge_base = 40;
 constexpr double huge_per_unit = 14;
 
 TEST(BesselSwitches, HugeOrders) {
