@@ -302,7 +302,7 @@ def main():
         return
     out = pathlib.Path(a.out)
     out.mkdir(parents=True, exist_ok=True)
-    rows_dir = out / "rows"  # each mutant's row errors, to judge it again against other bounds (rejudge.py)
+    rows_dir = out / "rows"  # each mutant's row errors, to judge it again against other bounds (--rejudge)
     rows_dir.mkdir(exist_ok=True)
     scratch = pathlib.Path(tempfile.mkdtemp(prefix="mutate_bessel_"))
     works = [scratch / f"w{i}" for i in range(a.workers)]
