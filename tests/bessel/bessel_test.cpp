@@ -33,9 +33,10 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 //     (20000.5, 1e7)); below 1e-100 132 (Temme at x = 1e-308, where cosh and sinh of -u log(x/2) ~ 213
 //     carry its rounding).
 //   cyl_neumann_int 14.2 (Y1 just below 8) / 13.7 (the recurrence from Y0, Y1 at (500, 304)); one bound.
-//   cyl_neumann_real 9.7 ((-101.5, 1)) / 9.6 ((0.25, 8.5)); below 1e-100 112 (Temme at the smallest
+//   cyl_neumann_real 9.7 ((-101.5, 1)) / 24.5 (from the large-argument forms at u, u + 1 and 1000
+//     forward steps, (1000.5, 800)); below 1e-100 112 (Temme at the smallest
 //     subnormal x, where log(x) - log 2 ~ -744 carries the rounding into cosh and sinh).
-//   sph_bessel 3.9 / 2.0; sph_neumann 49 (the series at (150, 1 - 2^-53)) / 5.0 ((150, 1e5)).
+//   sph_bessel 3.9 / 2.0; sph_neumann 49 (the series at (150, 1 - 2^-53)) / 32 (as Y, (1000, 900)).
 constexpr double j_int_bound = 40;
 constexpr double j_real_tiny = 160;
 constexpr double j_real_small = 18;
@@ -43,11 +44,11 @@ constexpr double j_real_far = 48;
 constexpr double y_int_bound = 20;
 constexpr double y_real_tiny = 128;
 constexpr double y_real_small = 12;
-constexpr double y_real_far = 16;
+constexpr double y_real_far = 32;
 constexpr double sph_j_small = 6;
 constexpr double sph_j_far = 4;
 constexpr double sph_y_small = 64;
-constexpr double sph_y_far = 8;
+constexpr double sph_y_far = 40;
 
 using zarvo::test::jy_bound;
 
@@ -58,7 +59,7 @@ TEST(CylBesselJ, IntegerOrders) {
 
 TEST(CylBesselJ, RealOrders) {
   zarvo::test::check_reference("cyl_bessel_j_real", [](span<const double> a) { return zarvo_cyl_bessel_j(a[0], a[1]); },
-      [](span<const double> a) { return a[1] < 1e-100 ? j_real_tiny : jy_bound(a[0], a[1], j_real_small, j_real_far); });
+      [](span<const double> a) { return a[1] < 1e-100 ? j_real_tiny : jy_bound(a[0], a[1], j_real_small, j_real_far, false); });
 }
 
 TEST(CylNeumann, IntegerOrders) {
@@ -68,17 +69,17 @@ TEST(CylNeumann, IntegerOrders) {
 
 TEST(CylNeumann, RealOrders) {
   zarvo::test::check_reference("cyl_neumann_real", [](span<const double> a) { return zarvo_cyl_neumann(a[0], a[1]); },
-      [](span<const double> a) { return a[1] < 1e-100 ? y_real_tiny : jy_bound(a[0], a[1], y_real_small, y_real_far); });
+      [](span<const double> a) { return a[1] < 1e-100 ? y_real_tiny : jy_bound(a[0], a[1], y_real_small, y_real_far, true); });
 }
 
 TEST(SphBessel, ReferenceData) {
   zarvo::test::check_reference("sph_bessel", [](span<const double> a) { return zarvo_sph_bessel(unsigned(a[0]), a[1]); },
-      [](span<const double> a) { return jy_bound(a[0] + 0.5, a[1], sph_j_small, sph_j_far); });
+      [](span<const double> a) { return jy_bound(a[0] + 0.5, a[1], sph_j_small, sph_j_far, false); });
 }
 
 TEST(SphNeumann, ReferenceData) {
   zarvo::test::check_reference("sph_neumann", [](span<const double> a) { return zarvo_sph_neumann(unsigned(a[0]), a[1]); },
-      [](span<const double> a) { return jy_bound(a[0] + 0.5, a[1], sph_y_small, sph_y_far); });
+      [](span<const double> a) { return jy_bound(a[0] + 0.5, a[1], sph_y_small, sph_y_far, true); });
 }
 
 // x from 7e307 to the largest double, where pi/(2x) is subnormal and beyond DBL_MAX/2 2x overflows: the

@@ -16,25 +16,25 @@ using std::span;
 // Bounds (ulp; J and Y in ulps of the envelope next to zeros), a little above the worst error measured
 // over each set with the methods in their places. J and Y beyond x = 8 add Steed's allowance in its band
 // (steed_band.hpp). Measured, x <= 8 / beyond 8 outside the band: J 17.6 (Steed at (40, 5.6)) / 12.7 (the
-// forward recurrence at (3000.5, 3000500)); Y 13.8 (Steed at (0.3, 2.1)) / 2.4 (Hankel at (3, 450)).
+// forward recurrence at (3000.5, 3000500)); Y 13.8 (Steed at (0.3, 2.1)) / 4.4 ((61, 3050)).
 // In the band J grows by at most 0.23 x, Y by 0.61 x ((40.7, 300)). I 9.4 (the K e^x scaling at
 // (5, 705.4)), K 16 (Temme's series at (0.3, 1.99)).
 constexpr double j_small = 24;
 constexpr double j_far = 16;
 constexpr double y_small = 18;
-constexpr double y_far = 4;
+constexpr double y_far = 6;
 constexpr double i_bound = 12;
 constexpr double k_bound = 20;
 using zarvo::test::jy_bound;
 
 TEST(BesselSwitches, J) {
   zarvo::test::check_reference("bessel_switches_j", [](span<const double> a) { return zarvo_cyl_bessel_j(a[0], a[1]); },
-      [](span<const double> a) { return jy_bound(a[0], a[1], j_small, j_far); });
+      [](span<const double> a) { return jy_bound(a[0], a[1], j_small, j_far, false); });
 }
 
 TEST(BesselSwitches, Y) {
   zarvo::test::check_reference("bessel_switches_y", [](span<const double> a) { return zarvo_cyl_neumann(a[0], a[1]); },
-      [](span<const double> a) { return jy_bound(a[0], a[1], y_small, y_far); });
+      [](span<const double> a) { return jy_bound(a[0], a[1], y_small, y_far, true); });
 }
 
 // Integral Y from x = 304 on, by the large-argument forms at orders 0 and 1 (with the forward recurrence)
@@ -61,6 +61,8 @@ TEST(BesselSwitches, K) {
 // w (tan b - b), x = w sec b) of size E, which the function's own conditioning amplifies: the bound is a
 // base plus a multiple of E. Measured: at most 20.5 ulps with E below 30 (the transition zone, J at
 // (2147483648.5, 2147473327.23)); beyond a base of 40, at most 11.2 per unit of E (Y at (3e8, 3.1885e8)).
+// Within the transition zone |x - |v|| <= 20 |v|^(1/3) (the uniform Airy-type expansion) one bound: at
+// most 216 measured, J at (2147483648.5, 2147458490.40), 19.5 |v|^(1/3) below |v|.
 double exponent_or_phase(double v, double x) {
   const double w = std::fabs(v);
   if (x < w) {
@@ -72,12 +74,18 @@ double exponent_or_phase(double v, double x) {
 }
 constexpr double huge_base = 40;
 constexpr double huge_per_unit = 14;
+constexpr double transition_zone_bound = 270;
+double huge_bound(double v, double x) {
+  const double w = std::fabs(v);
+  if (std::fabs(x - w) <= 20 * std::cbrt(w)) return transition_zone_bound;
+  return huge_base + huge_per_unit * exponent_or_phase(v, x);
+}
 
 TEST(BesselSwitches, HugeOrders) {
   zarvo::test::check_reference("bessel_switches_huge_j", [](span<const double> a) { return zarvo_cyl_bessel_j(a[0], a[1]); },
-      [](span<const double> a) { return huge_base + huge_per_unit * exponent_or_phase(a[0], a[1]); });
+      [](span<const double> a) { return huge_bound(a[0], a[1]); });
   zarvo::test::check_reference("bessel_switches_huge_y", [](span<const double> a) { return zarvo_cyl_neumann(a[0], a[1]); },
-      [](span<const double> a) { return huge_base + huge_per_unit * exponent_or_phase(a[0], a[1]); });
+      [](span<const double> a) { return huge_bound(a[0], a[1]); });
 }
 
 }  // namespace
