@@ -23,6 +23,9 @@ constexpr double j_small = 24;
 constexpr double j_far = 16;
 constexpr double y_small = 18;
 constexpr double y_far = 6;
+// Integral Y beyond x = 304 and 100 |n|, by the large-argument form at the order itself: at most 2.4
+// ((3, 450)).
+constexpr double y_int_far_bound = 3.5;
 constexpr double i_bound = 12;
 constexpr double k_bound = 20;
 using zarvo::test::jy_bound;
@@ -34,7 +37,10 @@ TEST(BesselSwitches, J) {
 
 TEST(BesselSwitches, Y) {
   zarvo::test::check_reference("bessel_switches_y", [](span<const double> a) { return zarvo_cyl_neumann(a[0], a[1]); },
-      [](span<const double> a) { return jy_bound(a[0], a[1], y_small, y_far, true); });
+      [](span<const double> a) {
+        const bool integral_far = a[0] == std::floor(a[0]) && a[1] > 304 && a[1] > 100 * std::fabs(a[0]);
+        return integral_far ? y_int_far_bound : jy_bound(a[0], a[1], y_small, y_far, true);
+      });
 }
 
 // Integral Y from x = 304 on, by the large-argument forms at orders 0 and 1 (with the forward recurrence)
