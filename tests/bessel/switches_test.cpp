@@ -17,8 +17,9 @@ using std::span;
 // over each set with the methods in their places. J and Y beyond x = 8 add Steed's allowance in its band
 // (steed_band.hpp). Measured, x <= 8 / beyond 8 outside the band: J 17.6 (Steed at (40, 5.6)) / 12.7 (the
 // forward recurrence at (3000.5, 3000500)); Y 13.8 (Steed at (0.3, 2.1)) / 4.4 ((61, 3050)).
-// In the band J grows by at most 0.23 x, Y by 0.61 x ((40.7, 300)). I 9.4 (the K e^x scaling at
-// (5, 705.4)), K 16 (Temme's series at (0.3, 1.99)).
+// In the band J grows by at most 0.23 x, Y by 0.61 x ((40.7, 300)). I 20.7 (Steed's fraction on scaled
+// terms at (150, 2.1); 9.4 elsewhere, the K e^x scaling at (5, 705.4)), K 16 (Temme's series at
+// (0.3, 1.99)).
 constexpr double j_small = 24;
 constexpr double j_far = 16;
 constexpr double y_small = 18;
@@ -26,7 +27,7 @@ constexpr double y_far = 6;
 // Integral Y beyond x = 304 and 100 |n|, by the large-argument form at the order itself: at most 2.4
 // ((3, 450)).
 constexpr double y_int_far_bound = 3.5;
-constexpr double i_bound = 12;
+constexpr double i_bound = 24;
 constexpr double k_bound = 20;
 using zarvo::test::jy_bound;
 
