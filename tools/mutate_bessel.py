@@ -17,7 +17,15 @@ past the time limit is killed by it) and restores the header. With ZARVO_ROW_ERR
 reference row's error, so a surviving or killed mutant is also compared point by point with the
 unmutated build: the rows where its results differ, and how many of those it got more accurate.
 
-Writes OUT/mutants.tsv (one line per mutant) and prints the survivors.
+Writes OUT/mutants.tsv (one line per mutant) and OUT/rows/ (each mutant's row log), and prints the
+survivors.
+
+    python3 tools/mutate_bessel.py --rejudge OUT/log.txt --bounds ROWLOG
+
+judges the mutants of an earlier run (its printed log and OUT/rows) again against the bounds of another
+tree: ROWLOG is that tree's unmutated row log (ZARVO_ROW_ERRORS). A survivor is then killed where one of
+its rows exceeds the new bound of that row or had the wrong errno; the killed stay killed (tighter bounds
+only). Rows the earlier run did not have (new reference rows) need the mutant to be run again.
 """
 
 import argparse
@@ -31,8 +39,8 @@ import sys
 import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-TARGETS = ["bessel_test", "bessel_ik_test", "bessel_fixed_test", "bessel_switches_test"]
-BINARIES = ["tests/bessel/bessel_test", "tests/bessel_ik/bessel_ik_test", "tests/bessel_fixed/bessel_fixed_test",
+TARGETS = ["bessel_test", "bessel_phase_test", "bessel_ik_test", "bessel_fixed_test", "bessel_switches_test"]
+BINARIES = ["tests/bessel/bessel_test", "tests/bessel/bessel_phase_test", "tests/bessel_ik/bessel_ik_test", "tests/bessel_fixed/bessel_fixed_test",
             "tests/bessel/bessel_switches_test"]
 SKIP_FILES = {"debye_polynomials.hpp"}
 TIMEOUT = 120
@@ -129,7 +137,7 @@ def all_mutants(only):
 
 def prepare(work):
     shutil.copytree(ROOT, work, ignore=shutil.ignore_patterns("build", ".git"), dirs_exist_ok=True)
-    subprocess.run(["cmake", "--preset", "default"], cwd=work, check=True, capture_output=True)
+    subprocess.run(["cmake", "--preset", "default", "-DZARVO_BUILD_TESTS=ON"], cwd=work, check=True, capture_output=True)
     build(work)
 
 
@@ -156,11 +164,53 @@ def run_tests(work, log):
     return failed
 
 
+def read_bounds(log):
+    bounds = {}
+    for line in pathlib.Path(log).read_text().splitlines():
+        f = line.split("\t")
+        bounds[(f[0], int(f[1]))] = float(f[3])
+    return bounds
+
+
+def rows_file(rows_dir, name, no, what):
+    """The file of a mutant's row log: the mutation spelled with letters (< lt, > gt, = e)."""
+    what = what.replace("<", "lt").replace(">", "gt").replace("=", "e")
+    return rows_dir / f"{name}_{no}_{re.sub(r'[^A-Za-z0-9]+', '_', what)}.tsv"
+
+
+def rejudge(printed, bounds_log):
+    bounds = read_bounds(bounds_log)
+    rows_dir = pathlib.Path(printed).parent / "rows"
+    pat = re.compile(r"^(\S+?):(\d+) (.*): (killed|survived|stillborn) ?(.*?) \(differ (\S+)\)$")
+    counts = {"killed": 0, "survived": 0, "stillborn": 0}
+    for line in pathlib.Path(printed).read_text().splitlines():
+        m = pat.match(line)
+        if not m:
+            continue
+        name, no, what, status = m.group(1), m.group(2), m.group(3), m.group(4)
+        beyond = []
+        rows = rows_file(rows_dir, name, no, what)
+        if not rows.exists():  # logs of runs that spelled the mutation with its symbols blanked
+            rows = rows_dir / f"{name}_{no}_{re.sub(r'[^A-Za-z0-9]+', '_', what)}.tsv"
+        if status == "survived" and rows.exists():
+            for r in rows.read_text().splitlines():
+                f = r.split("\t")
+                b = bounds.get((f[0], int(f[1])))
+                if b is not None and (float(f[2]) > b or f[4] == "0"):
+                    beyond.append(f"{f[0]}:{f[1]} {float(f[2]):.4g} > {b:.4g}")
+        if beyond:
+            status = "killed"
+        counts[status] += 1
+        note = f"now beyond: {len(beyond)} rows, e.g. {beyond[0]}" if beyond else m.group(5)
+        print(f"{name}:{no} {what}: {status} {note} (differ {m.group(6)})")
+    print(f"{sum(counts.values())} mutants: {counts}")
+
+
 def read_errors(log):
     errs = {}
     if log.exists():
         for line in log.read_text().splitlines():
-            ds, no, e = line.split("\t")
+            ds, no, e = line.split("\t")[:3]
             errs[(ds, int(no))] = float(e)
     return errs
 
@@ -178,7 +228,7 @@ def compare(base, mut):
 
 
 def worker(args):
-    work, jobs, base = args
+    work, jobs, base, rows_dir = args
     results = []
     for name, no, what, new_line in jobs:
         header = work / "src" / "bessel" / name
@@ -193,6 +243,8 @@ def worker(args):
             log = work / "row_errors.tsv"
             failed = run_tests(work, log)
             differ, better = compare(base, read_errors(log))
+            if rows_dir and log.exists():
+                shutil.copy(log, rows_file(rows_dir, name, no, what))
             results.append((name, no, what, "killed" if failed else "survived", " ".join(failed[:4]), differ,
                             better))
         finally:
@@ -211,8 +263,13 @@ def main():
     ap.add_argument("--survivors", help="only the mutants that survived in this mutants.tsv")
     ap.add_argument("--resume", help="the printed log of an earlier run: its killed mutants are taken as they are")
     ap.add_argument("--list", action="store_true", help="list the mutants and stop")
+    ap.add_argument("--rejudge", help="the printed log of an earlier run, judged again against --bounds")
+    ap.add_argument("--bounds", help="an unmutated row log (ZARVO_ROW_ERRORS) whose bounds --rejudge uses")
     ap.add_argument("--out", default=str(ROOT / "build" / "mutants"))
     a = ap.parse_args()
+    if a.rejudge:
+        rejudge(a.rejudge, a.bounds)
+        return
     mutants = all_mutants(a.only)
     if a.line:
         mutants = [m for m in mutants if m[1] == a.line]
@@ -245,6 +302,8 @@ def main():
         return
     out = pathlib.Path(a.out)
     out.mkdir(parents=True, exist_ok=True)
+    rows_dir = out / "rows"  # each mutant's row errors, to judge it again against other bounds (--rejudge)
+    rows_dir.mkdir(exist_ok=True)
     scratch = pathlib.Path(tempfile.mkdtemp(prefix="mutate_bessel_"))
     works = [scratch / f"w{i}" for i in range(a.workers)]
     with concurrent.futures.ThreadPoolExecutor(a.workers) as ex:
@@ -256,7 +315,7 @@ def main():
     base = read_errors(base_log)
     chunks = [mutants[i::a.workers] for i in range(a.workers)]
     with concurrent.futures.ThreadPoolExecutor(a.workers) as ex:
-        results = [r for part in ex.map(worker, [(w, c, base) for w, c in zip(works, chunks)]) for r in part]
+        results = [r for part in ex.map(worker, [(w, c, base, rows_dir) for w, c in zip(works, chunks)]) for r in part]
     results += done
     results.sort(key=lambda r: (r[0], r[1], r[2]))
     with open(out / "mutants.tsv", "w") as f:

@@ -15,12 +15,14 @@ namespace {
 
 using std::span;
 
-// Bounds, a little above the worst error measured on each set. A phase formed as a rounded difference
-// x - (v/2 + 1/4) pi, or a rounded product (v/2 + 1/4) pi, costs up to x/2 (or |v|) ulps here.
-constexpr double j_bound = 8;
-constexpr double y_bound = 8;
-constexpr double sph_j_bound = 4;
-constexpr double sph_y_bound = 4;
+// Bounds, a little above the worst error measured on each set with the phase reduced exactly: J 3.6
+// (J_56(48164.6)), Y 4.5 (Y_27(31.3)), j_n 1.8 (j_7(35.65)), y_n 2.3 (y_18(24780.8)). A phase formed as
+// a rounded difference x - (v/2 + 1/4) pi, or a rounded product (v/2 + 1/4) pi, would cost up to x/2 (or
+// |v|) ulps here.
+constexpr double j_bound = 5;
+constexpr double y_bound = 6;
+constexpr double sph_j_bound = 3;
+constexpr double sph_y_bound = 3;
 
 TEST(BesselPhase, CylBesselJ) {
   zarvo::test::check_reference("bessel_phase_j", [](span<const double> a) { return zarvo_cyl_bessel_j(a[0], a[1]); },

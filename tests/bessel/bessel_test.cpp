@@ -14,6 +14,7 @@
 #include "bessel/temme_series.hpp"
 #include "reference.hpp"
 #include "special_rows.hpp"
+#include "steed_band.hpp"
 #include "zarvo/math/tr1.h"
 
 namespace {
@@ -24,64 +25,71 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // Accuracy bounds (ulp), each a little above the worst error measured over its reference set; near zeros
 // and cancelling reflections the generator measures in ulps of the local envelope (see tools/refgen).
-// Beyond x = 8 every method carries a phase whose rounding grows with x: x - pi/4 (orders 0 and 1 up to
-// 2^20, and the recurrences started from them), Hankel's x - (v/2 + 1/4) pi, the (v/2 + 1/4) pi term of
-// the large-argument forms and the rounding that Steed's first fraction builds up over its ~x steps. Each
-// costs up to about x/2 ulps of the envelope (ulp(x)/2 of phase), measured up to 2.2e5 at x = 2^20 - 1:
-// the bound is a base plus 0.5 min(|x|, 4e6) there.
-double phase_allowance(double x) { return std::fabs(x) > 8 ? 0.5 * std::min(std::fabs(x), 4e6) : 0; }
-// Bases, a little above the worst residual measured beyond that allowance:
-//   cyl_bessel_j_int 53 (backward recurrence, (150, 340)); cyl_bessel_j_real 132 (Temme at x = 1e-308,
-//   where cosh and sinh of -u log(x/2) ~ 213 carry its rounding); cyl_neumann_int 81 (recurrence from
-//   Y0, Y1 at x = 304); cyl_neumann_real 112 (Temme at the smallest subnormal x, where log(x) - log 2
-//   ~ -744 carries the rounding into cosh and sinh; 72 elsewhere, Hankel at (2.5, 200)); sph_bessel 3.9; sph_neumann 49 (the
-//   series bound at (150, 1 - 2^-53)).
-constexpr double j_int_base = 64;
-constexpr double j_real_base = 160;
-constexpr double y_int_base = 100;
-constexpr double y_real_base = 128;
-constexpr double sph_j_base = 8;
-constexpr double sph_y_base = 64;
+// Beyond x = 8 the bounds add Steed's allowance in its band (steed_band.hpp); elsewhere the phase is
+// reduced exactly and the error does not grow with x.
+// Measured worst errors, x <= 8 / beyond 8 outside Steed's band (and below x = 1e-100 where given):
+//   cyl_bessel_j_int 13.0 (x = 5.52) / 36.5 (the backward recurrence at (-150, 112.8)); one bound.
+//   cyl_bessel_j_real 13.9 ((7.87, 0.018)) / 33.6 (the forward recurrence from the large-argument forms,
+//     (20000.5, 1e7)); below 1e-100 132 (Temme at x = 1e-308, where cosh and sinh of -u log(x/2) ~ 213
+//     carry its rounding).
+//   cyl_neumann_int 14.2 (Y1 just below 8) / 13.7 (the recurrence from Y0, Y1 at (500, 304)); one bound.
+//   cyl_neumann_real 9.7 ((-101.5, 1)) / 24.5 (from the large-argument forms at u, u + 1 and 1000
+//     forward steps, (1000.5, 800)); below 1e-100 112 (Temme at the smallest
+//     subnormal x, where log(x) - log 2 ~ -744 carries the rounding into cosh and sinh).
+//   sph_bessel 3.9 / 2.0; sph_neumann 49 (the series at (150, 1 - 2^-53)) / 32 (as Y, (1000, 900)).
+constexpr double j_int_bound = 40;
+constexpr double j_real_tiny = 160;
+constexpr double j_real_small = 18;
+constexpr double j_real_far = 48;
+constexpr double y_int_bound = 20;
+constexpr double y_real_tiny = 128;
+constexpr double y_real_small = 12;
+constexpr double y_real_far = 32;
+constexpr double sph_j_small = 6;
+constexpr double sph_j_far = 4;
+constexpr double sph_y_small = 64;
+constexpr double sph_y_far = 40;
+
+using zarvo::test::jy_bound;
 
 TEST(CylBesselJ, IntegerOrders) {
   zarvo::test::check_reference("cyl_bessel_j_int", [](span<const double> a) { return zarvo_cyl_bessel_j(a[0], a[1]); },
-      [](span<const double> a) { return j_int_base + phase_allowance(a[1]); });
+      j_int_bound);
 }
 
 TEST(CylBesselJ, RealOrders) {
   zarvo::test::check_reference("cyl_bessel_j_real", [](span<const double> a) { return zarvo_cyl_bessel_j(a[0], a[1]); },
-      [](span<const double> a) { return j_real_base + phase_allowance(a[1]); });
+      [](span<const double> a) { return a[1] < 1e-100 ? j_real_tiny : jy_bound(a[0], a[1], j_real_small, j_real_far, false); });
 }
 
 TEST(CylNeumann, IntegerOrders) {
   zarvo::test::check_reference("cyl_neumann_int", [](span<const double> a) { return zarvo_cyl_neumann(a[0], a[1]); },
-      [](span<const double> a) { return y_int_base + phase_allowance(a[1]); });
+      y_int_bound);
 }
 
 TEST(CylNeumann, RealOrders) {
   zarvo::test::check_reference("cyl_neumann_real", [](span<const double> a) { return zarvo_cyl_neumann(a[0], a[1]); },
-      [](span<const double> a) { return y_real_base + phase_allowance(a[1]); });
+      [](span<const double> a) { return a[1] < 1e-100 ? y_real_tiny : jy_bound(a[0], a[1], y_real_small, y_real_far, true); });
 }
 
 TEST(SphBessel, ReferenceData) {
   zarvo::test::check_reference("sph_bessel", [](span<const double> a) { return zarvo_sph_bessel(unsigned(a[0]), a[1]); },
-      [](span<const double> a) { return sph_j_base + phase_allowance(a[1]); });
+      [](span<const double> a) { return jy_bound(a[0] + 0.5, a[1], sph_j_small, sph_j_far, false); });
 }
 
 TEST(SphNeumann, ReferenceData) {
   zarvo::test::check_reference("sph_neumann", [](span<const double> a) { return zarvo_sph_neumann(unsigned(a[0]), a[1]); },
-      [](span<const double> a) { return sph_y_base + phase_allowance(a[1]); });
+      [](span<const double> a) { return jy_bound(a[0] + 0.5, a[1], sph_y_small, sph_y_far, true); });
 }
 
 // x from 7e307 to the largest double, where pi/(2x) is subnormal and beyond DBL_MAX/2 2x overflows: the
 // values, near 1/x and mostly subnormal, must come back with ERANGE, not as 0 (y_0(9e307) is about
-// 1.07e-308). Measured against the envelope: y_n within 0.98 ulp; j_n within 1.13 up to n = 7, then the
-// large-argument J carries the rounding of its phase term (v/2 + 1/4) pi, about 0.8 v ulps of the
-// envelope at most (13.4 at n = 50, 5.5e4 at n = 10^5).
+// 1.07e-308). Measured against the envelope, with the phase term (v/2 + 1/4) pi reduced exactly: j_n and
+// y_n within 0.98 ulp at every order up to 10^5.
 TEST(SphBessel, HugeArguments) {
   zarvo::test::check_reference("sph_bessel_huge_x",
       [](span<const double> a) { return zarvo_sph_bessel(unsigned(a[0]), a[1]); },
-      [](span<const double> a) { return 2 + a[0]; });
+      2);
 }
 
 TEST(SphNeumann, HugeArguments) {

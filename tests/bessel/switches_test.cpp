@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "reference.hpp"
+#include "steed_band.hpp"
 #include "zarvo/math/tr1.h"
 
 namespace {
@@ -13,32 +14,41 @@ namespace {
 using std::span;
 
 // Bounds (ulp; J and Y in ulps of the envelope next to zeros), a little above the worst error measured
-// over each set with the methods in their places. Beyond x = 8 the phase of J and Y is rounded relative
-// to x (x - pi/4, Hankel's x - (v/2 + 1/4) pi, the large-argument forms, Steed's ~x steps): up to half
-// an ulp of the envelope per unit of x, allowed as in bessel_test. Measured beyond that allowance: J 73
-// (Hankel at (6.4, 990)), Y 99 (the recurrence from the large-argument forms at (100, 304.1)), I 9.4
-// (the K e^x scaling at (5, 705.4)), K 16 (Temme's series at (0.3, 1.99)).
-double phase_allowance(double x) { return x > 8 ? 0.5 * std::min(x, 4e6) : 0; }
-constexpr double j_base = 80;
-constexpr double y_base = 110;
-constexpr double i_bound = 12;
+// over each set with the methods in their places. J and Y beyond x = 8 add Steed's allowance in its band
+// (steed_band.hpp). Measured, x <= 8 / beyond 8 outside the band: J 17.6 (Steed at (40, 5.6)) / 12.7 (the
+// forward recurrence at (3000.5, 3000500)); Y 13.8 (Steed at (0.3, 2.1)) / 4.4 ((61, 3050)).
+// In the band J grows by at most 0.23 x, Y by 0.61 x ((40.7, 300)). I 20.7 (Steed's fraction on scaled
+// terms at (150, 2.1); 9.4 elsewhere, the K e^x scaling at (5, 705.4)), K 16 (Temme's series at
+// (0.3, 1.99)).
+constexpr double j_small = 24;
+constexpr double j_far = 16;
+constexpr double y_small = 18;
+constexpr double y_far = 6;
+// Integral Y beyond x = 304 and 100 |n|, by the large-argument form at the order itself: at most 2.4
+// ((3, 450)).
+constexpr double y_int_far_bound = 3.5;
+constexpr double i_bound = 24;
 constexpr double k_bound = 20;
+using zarvo::test::jy_bound;
 
 TEST(BesselSwitches, J) {
   zarvo::test::check_reference("bessel_switches_j", [](span<const double> a) { return zarvo_cyl_bessel_j(a[0], a[1]); },
-      [](span<const double> a) { return j_base + phase_allowance(a[1]); });
+      [](span<const double> a) { return jy_bound(a[0], a[1], j_small, j_far, false); });
 }
 
 TEST(BesselSwitches, Y) {
   zarvo::test::check_reference("bessel_switches_y", [](span<const double> a) { return zarvo_cyl_neumann(a[0], a[1]); },
-      [](span<const double> a) { return y_base + phase_allowance(a[1]); });
+      [](span<const double> a) {
+        const bool integral_far = a[0] == std::floor(a[0]) && a[1] > 304 && a[1] > 100 * std::fabs(a[0]);
+        return integral_far ? y_int_far_bound : jy_bound(a[0], a[1], y_small, y_far, true);
+      });
 }
 
 // Integral Y from x = 304 on, by the large-argument forms at orders 0 and 1 (with the forward recurrence)
 // or at the order itself: their phase takes cos x and sin x of the exact x, so the rounding of x - pi/4
 // that the rationals of Y0 and Y1 carry below (up to x/2 ulps of the envelope) does not enter.
-// Measured at most 11.6 ulps (Y_3(342.33)).
-constexpr double y_exact_phase_bound = 16;
+// Measured at most 2.6 ulps (Y_7(443.21)).
+constexpr double y_exact_phase_bound = 4;
 
 TEST(BesselSwitches, YWithExactPhase) {
   zarvo::test::check_reference("bessel_switches_y_exact_phase",
@@ -56,8 +66,10 @@ TEST(BesselSwitches, K) {
 // Orders above 1e7 on both sides of the transition zone about x = |v| and of the switches inside Debye's
 // expansions. Both methods round an exponent (x < |v|: w (a - tanh a), x = w sech a) or a phase (x > |v|:
 // w (tan b - b), x = w sec b) of size E, which the function's own conditioning amplifies: the bound is a
-// base plus a multiple of E. Measured: at most 220 ulps with E below 30 (the transition zone), 3.3e3 at
-// E = 674; per unit of E at most 11 (Y at (3e8, 3.0846e8)).
+// base plus a multiple of E. Measured: at most 20.5 ulps with E below 30 (the transition zone, J at
+// (2147483648.5, 2147473327.23)); beyond a base of 40, at most 11.2 per unit of E (Y at (3e8, 3.1885e8)).
+// Within the transition zone |x - |v|| <= 20 |v|^(1/3) (the uniform Airy-type expansion) one bound: at
+// most 216 measured, J at (2147483648.5, 2147458490.40), 19.5 |v|^(1/3) below |v|.
 double exponent_or_phase(double v, double x) {
   const double w = std::fabs(v);
   if (x < w) {
@@ -67,14 +79,20 @@ double exponent_or_phase(double v, double x) {
   const double t = std::sqrt((x / w - 1) * (x / w + 1));
   return std::min(t > 1e-3 ? w * (t - std::atan(t)) : w * t * t * t / 3, w);
 }
-constexpr double huge_base = 300;
+constexpr double huge_base = 40;
 constexpr double huge_per_unit = 14;
+constexpr double transition_zone_bound = 270;
+double huge_bound(double v, double x) {
+  const double w = std::fabs(v);
+  if (std::fabs(x - w) <= 20 * std::cbrt(w)) return transition_zone_bound;
+  return huge_base + huge_per_unit * exponent_or_phase(v, x);
+}
 
 TEST(BesselSwitches, HugeOrders) {
   zarvo::test::check_reference("bessel_switches_huge_j", [](span<const double> a) { return zarvo_cyl_bessel_j(a[0], a[1]); },
-      [](span<const double> a) { return huge_base + huge_per_unit * exponent_or_phase(a[0], a[1]); });
+      [](span<const double> a) { return huge_bound(a[0], a[1]); });
   zarvo::test::check_reference("bessel_switches_huge_y", [](span<const double> a) { return zarvo_cyl_neumann(a[0], a[1]); },
-      [](span<const double> a) { return huge_base + huge_per_unit * exponent_or_phase(a[0], a[1]); });
+      [](span<const double> a) { return huge_bound(a[0], a[1]); });
 }
 
 }  // namespace

@@ -22,19 +22,28 @@ constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // Accuracy bounds (ulp; near the zeros and beyond 8 in the scale the data gives, see
-// tools/refgen/bessel_fixed.py). Measured worst errors on the reference sets:
-// - x <= 8, the rational intervals: J0 8.0 (x just below 4), J1 16.1 (x = 7.91), Y0 16.7 (x = 0.908,
-//   where log(x / x1) carries the rounding of the quotient), Y1 14.1 (x just below 8).
-// - x > 8, the phase through cos x and sin x: 2.3 (Y0 at 12.06).
-constexpr double j0_bound = 12;
-constexpr double j1_bound = 24;
-constexpr double y0_bound = 24;
-constexpr double y1_bound = 20;
+// tools/refgen/bessel_fixed.py), one per rational interval, a little above the worst error measured on
+// it, so that an interval's form used one point beyond its end is seen:
+// - J0: [0, 4] 8.0 (x just below 4), (4, 8] 2.7 (x = 4.46).
+// - J1: [0, 4] 5.3 (x = 3.57), (4, 8] 16.1 (x = 7.91).
+// - Y0: (0, 3] 4.3 (x = 2.98), (3, 5.5] 5.3 (x = 4.59), (5.5, 8] 7.1 (x just below 8).
+// - Y1: (0, 4] 4.6 (x = 3.02), (4, 8] 14.1 (x just below 8).
+// - x > 8, the phase reduced exactly: 2.6 (J0 at x = -1048575.9999999997).
+struct interval_bound {
+  double upper;  // the interval ends here (inclusive)
+  double bound;
+};
+constexpr interval_bound j0_bounds[] = {{4, 10}, {8, 4}};
+constexpr interval_bound j1_bounds[] = {{4, 7}, {8, 20}};
+constexpr interval_bound y0_bounds[] = {{3, 6}, {5.5, 7}, {8, 9}};
+constexpr interval_bound y1_bounds[] = {{4, 6}, {8, 18}};
 constexpr double far_bound = 4;
 
-// The bound of a fixed-order function whose rational intervals are bounded by `rational`.
-double fixed_bound(span<const double> a, double rational) {
-  return std::fabs(a[0]) <= 8 ? rational : far_bound;
+// The bound of a fixed-order function at |x| from the bounds of its rational intervals.
+double fixed_bound(span<const double> a, span<const interval_bound> intervals) {
+  for (const interval_bound& i : intervals)
+    if (std::fabs(a[0]) <= i.upper) return i.bound;
+  return far_bound;
 }
 
 // The large-argument forms, in ulps of the amplitude M_v(x):
@@ -50,19 +59,19 @@ double large_x_bound(span<const double> a) {
 
 TEST(BesselJ0, Accuracy) {
   zarvo::test::check_reference("bessel_j0", [](span<const double> a) { return zm::cyl_j0(a[0]); },
-                               [](span<const double> a) { return fixed_bound(a, j0_bound); });
+                               [](span<const double> a) { return fixed_bound(a, j0_bounds); });
 }
 TEST(BesselJ1, Accuracy) {
   zarvo::test::check_reference("bessel_j1", [](span<const double> a) { return zm::cyl_j1(a[0]); },
-                               [](span<const double> a) { return fixed_bound(a, j1_bound); });
+                               [](span<const double> a) { return fixed_bound(a, j1_bounds); });
 }
 TEST(BesselY0, Accuracy) {
   zarvo::test::check_reference("bessel_y0", [](span<const double> a) { return zm::cyl_y0<c_error_policy>(a[0]); },
-                               [](span<const double> a) { return fixed_bound(a, y0_bound); });
+                               [](span<const double> a) { return fixed_bound(a, y0_bounds); });
 }
 TEST(BesselY1, Accuracy) {
   zarvo::test::check_reference("bessel_y1", [](span<const double> a) { return zm::cyl_y1<c_error_policy>(a[0]); },
-                               [](span<const double> a) { return fixed_bound(a, y1_bound); });
+                               [](span<const double> a) { return fixed_bound(a, y1_bounds); });
 }
 
 TEST(LargeX, AccuracyOfJ) {

@@ -35,9 +35,9 @@ struct bounds {
   static constexpr double i_temme = 12;
   // Steed's fraction for x > 2: just above x = 2 it needs its most terms and its sums lose most
   // (measured 16.8 at nu = 2.3, x = 2 + 2^-51).
-  static constexpr double i_steed = 24;
+  static constexpr double i_steed = 20;
   // Hundreds to thousands of recurrence steps each add their rounding (measured 28.9).
-  static constexpr double i_large_order = 40;
+  static constexpr double i_large_order = 36;
   // The reflection I_v + (2/pi) sin(pi v) K_v cancels where the two nearly cancel: I_-1.3(1) = -0.0059
   // from terms of size 0.1 (measured 139 there, 33 elsewhere).
   static constexpr double i_negative = 160;
@@ -47,12 +47,12 @@ struct bounds {
   // at x = 1e-310); the long recurrences near x = 700..850 stay below 10.
   static constexpr double i_extremes = 240;
   // K0, K1 and integral orders by their recurrence (measured 8.2 after 99 steps).
-  static constexpr double k_int = 12;
+  static constexpr double k_int = 10;
   // Temme's series up to x = 2, whose terms grow most there (measured 37.2 at nu = 0.1, x = 1.99).
   static constexpr double k_temme = 48;
   // Steed's fraction from x = 2 on (measured 13.5 just above 2).
   static constexpr double k_steed = 18;
-  static constexpr double k_large_order = 24;  // measured 17.5
+  static constexpr double k_large_order = 22;  // measured 17.5
   static constexpr double k_negative = 8;      // K_-v = K_v (measured 6.4)
   static constexpr double k_extremes = 240;    // as i_extremes (measured 179 at x = 1e-310)
   // Orders beyond 2^31, relative: the uniform expansion with v eta formed about its zero (measured

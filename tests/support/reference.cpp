@@ -138,8 +138,9 @@ accuracy_summary check_reference_rows(const reference_set& set, reference_functi
   long double worst_ratio = -1;
   double worst_bound = bound_ulps;
   std::ostringstream failures;
-  // ZARVO_ROW_ERRORS=file appends every row's error ("dataset<TAB>line<TAB>ulps"), so that two builds can be
-  // compared point by point (tools/mutate_bessel.py uses it).
+  // ZARVO_ROW_ERRORS=file appends every row's error, its bound and whether errno was right
+  // ("dataset<TAB>line<TAB>ulps<TAB>bound<TAB>errno ok"), so that two builds can be compared point by point,
+  // and one build's errors judged against another's bounds (tools/mutate_bessel.py uses it).
   std::FILE* row_log = nullptr;
   if (const char* path = std::getenv("ZARVO_ROW_ERRORS")) row_log = std::fopen(path, "a");
   for (const reference_row& row : set.rows) {
@@ -149,7 +150,6 @@ accuracy_summary check_reference_rows(const reference_set& set, reference_functi
     const long double err = ulp_error(computed, row.value, row.scale);
     const double bound = bound_at ? bound_at(row.args) : bound_ulps;
     ++summary.rows;
-    if (row_log) std::fprintf(row_log, "%s\t%d\t%.6Lg\n", set.name.c_str(), row.line, err);
     const long double ratio = err / bound;
     if (!(ratio <= worst_ratio)) {
       worst_ratio = ratio;
@@ -158,6 +158,7 @@ accuracy_summary check_reference_rows(const reference_set& set, reference_functi
       summary.worst_call = describe_call(set.name, row.args);
     }
     const bool errno_ok = row.expected_errno < 0 || error == row.expected_errno;
+    if (row_log) std::fprintf(row_log, "%s\t%d\t%.6Lg\t%.6g\t%d\n", set.name.c_str(), row.line, err, bound, int(errno_ok));
     if (err <= bound && errno_ok) continue;
     if (++summary.failures <= 20) {
       char value[64];

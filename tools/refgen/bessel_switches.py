@@ -116,6 +116,9 @@ def ik_points():
     for v in (60.5, 101.5, 150.0, 250.0, 400.5):
         pts += [(v, x) for x in (0.1, 1.0, 10.0, 0.5 * v)]
     pts += [(v, x) for v in (1.5, 3.0, 30.5) for x in (900.0, 1001.0, 1100.0)]
+    # Where the recurrences overflow, the steps are repeated on scaled terms, started from Temme's series
+    # up to x = 2 and from Steed's fraction beyond: high orders just above and below 2.
+    pts += [(v, x) for v in (150.0, 199.0, 250.5) for x in (1.9, 2.0, 2.1, 3.25, 3.9)]
     return pts
 
 
