@@ -45,9 +45,9 @@ inline T log_over_zero(T x, T d, T xk) {
   return std::log(x / xk);
 }
 
-// A region of Y0 (Y1 with over_x) around its zero xk = main + correction: the rational part
-// R(t) (x - xk)(x + xk), divided by x for Y1, plus the logarithmic part 2 log(x/xk) J / pi, J = J0(x) or
-// J1(x), with x - xk formed as (x - main) - correction.
+// Y0 (Y1 with over_x) on an interval around its zero xk = main + correction: the interval's fitted
+// quotient P/Q in t = x^2 times (x - xk)(x + xk), over x for Y1, plus 2 log(x/xk) J / pi with J = J0(x)
+// or J1(x); x - xk is formed as (x - main) - correction.
 template <bool over_x, class T, std::size_t N, std::size_t M>
 inline T y_near_zero(const eval_type (&P)[N], const eval_type (&Q)[M], T x, eval_type main, eval_type correction,
                      eval_type xk, T j) {

@@ -266,10 +266,7 @@ T assoc_legendre_negative_order(int l, std::int64_t am, T x, T sm, std::int64_t 
   if (q != 0) q -= q * c;  // divided by 1 + c; the test keeps the sign of a zero
   if (am & 1) q = -q;
   const T v = times_power_of_two(q, e - ep);
-  if (v == 0 && q != 0) {
-    Policy::template underflow_error<T>(assoc_legendre_function, nullptr);
-    return v;
-  }
+  if (v == 0 && q != 0) Policy::template underflow_error<T>(assoc_legendre_function, nullptr);
   return v;
 }
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "special_rows.hpp"
 #include "zarvo/exception.hpp"
 #include "zarvo/math/tr1.h"
 
@@ -16,27 +17,16 @@ constexpr const char* expected_message =
     "Error in function zarvo::math::itrunc<long double>(long double): Value 2500000000 can not be represented "
     "in the target integer type.";
 
-// Calls zarvo_riemann_zeta(-5000000001) under a handler for E alone; returns the message of what was
-// caught there (through std::exception for the bases that have no what()), or a note of what happened.
-template <class E>
-std::string caught_as() {
-  try {
-    const double value = zarvo_riemann_zeta(-5000000001.0);
-    return "no exception, returned " + std::to_string(value);
-  } catch (const E& e) {
-    if (const auto* s = dynamic_cast<const std::exception*>(&e)) return s->what();
-    return "caught, but not a std::exception";
-  } catch (...) {
-    return "caught only by catch (...)";
-  }
-}
+// zarvo_riemann_zeta beyond the int range, run under a handler for one class at a time.
+double zeta_beyond_int_range() { return zarvo_riemann_zeta(-5000000001.0); }
+using zarvo::test::caught_as;
 
 TEST(BoundaryExceptions, RiemannZetaBeyondIntRangeIsCaughtByEachClass) {
-  EXPECT_EQ(caught_as<zarvo::math::rounding_error>(), expected_message);
-  EXPECT_EQ(caught_as<std::runtime_error>(), expected_message);
-  EXPECT_EQ(caught_as<std::exception>(), expected_message);
-  EXPECT_EQ(caught_as<zarvo::exception>(), expected_message);
-  EXPECT_EQ(caught_as<zarvo::exception_detail::clone_base>(), expected_message);
+  EXPECT_EQ(caught_as<zarvo::math::rounding_error>(zeta_beyond_int_range), expected_message);
+  EXPECT_EQ(caught_as<std::runtime_error>(zeta_beyond_int_range), expected_message);
+  EXPECT_EQ(caught_as<std::exception>(zeta_beyond_int_range), expected_message);
+  EXPECT_EQ(caught_as<zarvo::exception>(zeta_beyond_int_range), expected_message);
+  EXPECT_EQ(caught_as<zarvo::exception_detail::clone_base>(zeta_beyond_int_range), expected_message);
 }
 
 // The object caught through clone_base can be copied and thrown again as the same class.

@@ -4,25 +4,7 @@
 #   man     the manual page describes every function of zarvo-tr1 --list, and renders without warnings
 cmake_minimum_required(VERSION 3.25)
 
-function(run)
-  cmake_parse_arguments(R "" "OUTPUT" "COMMAND" ${ARGN})
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH ${R_COMMAND}
-                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status EQUAL 0)
-    list(JOIN R_COMMAND " " shown)
-    message(FATAL_ERROR "'${shown}' failed (${status}):\n${out}${err}")
-  endif()
-  if(R_OUTPUT)
-    set(${R_OUTPUT} "${out}" PARENT_SCOPE)
-    set(${R_OUTPUT}_ERR "${err}" PARENT_SCOPE)
-  endif()
-endfunction()
-
-function(expect_match text regex what)
-  if(NOT text MATCHES "${regex}")
-    message(FATAL_ERROR "${what}: output does not match '${regex}':\n${text}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/script_steps.cmake)
 
 if(STEP STREQUAL "readme")
   file(READ ${README} readme)

@@ -13,24 +13,7 @@ cmake_minimum_required(VERSION 3.25)
 set(prefix ${WORK}/prefix)
 set(consumer_dir ${CMAKE_CURRENT_LIST_DIR}/consumer)
 
-function(run)
-  cmake_parse_arguments(R "" "OUTPUT" "COMMAND;ENV" ${ARGN})
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH --unset=DESTDIR ${R_ENV} ${R_COMMAND}
-                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT status EQUAL 0)
-    list(JOIN R_COMMAND " " shown)
-    message(FATAL_ERROR "'${shown}' failed (${status}):\n${out}${err}")
-  endif()
-  if(R_OUTPUT)
-    set(${R_OUTPUT} "${out}" PARENT_SCOPE)
-  endif()
-endfunction()
-
-function(expect_match text regex what)
-  if(NOT text MATCHES "${regex}")
-    message(FATAL_ERROR "${what}: output does not match '${regex}':\n${text}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../support/script_steps.cmake)
 
 # The C and C++ consumers print the version their header declares; it must be the project's.
 math(EXPR numeric_version "${MAJOR} * 10000 + ${MINOR} * 100 + ${PATCH}")
