@@ -46,15 +46,9 @@ const std::vector<known_violation>& known_violations() {
       {"assoc_legendre", "NaN argument", [](const args_t& a) { return a[1] > int_degree(a[0]); },
        "m > l gives 0, and m >= 2^31 (a negative m) NaN with EDOM, for a NaN x"},
       {"ellint_3", "Pi(k, nu, 2 phi) = 2 Pi(k, nu, phi) for 2^53 <= |phi| <= DBL_MAX/2",
-       [](const args_t& a) {
-         // where (1 + |nu|) (2 phi)^2 comes near the overflow threshold e^709.78
-         return (a[0] == 0 && a[1] >= 1) || std::log1p(std::fabs(a[1])) + 2 * std::log(2 * std::fabs(a[2])) > 700;
-       },
+       [](const args_t& a) { return a[0] == 0 && a[1] >= 1; },
        "k = 0 with nu >= 1 takes the closed form before the domain check of |phi| > 2^53: arbitrary finite "
-       "values (Pi(0, 1, -1e300) = -1.08, Pi(0, 1, -2e300) = 12.99), or NaN with EDOM on one side only; "
-       "|phi| where (1 - nu) phi^2 would overflow can give +-inf with ERANGE although Pi is finite "
-       "(Pi(-0.0093, -1.2e-277, -1.0e172) = -inf for about -1e172; Pi(0.5, -1e200, 1e250) = inf for about "
-       "1e150), and beyond about 3e307 NaN"},
+       "values (Pi(0, 1, -1e300) = -1.42, Pi(0, 1, -2e300) = 2.79), or NaN with EDOM on one side only"},
       {"sph_legendre", "Y_l^m(-theta) = (-1)^m Y_l^m(theta)",
        [](const args_t& a) { return a[2] != 0 && std::fmod(std::fabs(a[2]), pi) == 0; },
        "at theta = +-pi, +-2pi an odd m gives the same sign on both sides (the sign of sin(theta) is lost)"},
