@@ -11,7 +11,7 @@
 // summed until a term falls below eps times the sum.
 // Special cases: u = 0, and u so small that Gamma(1 +- u) - 1 is subnormal (no ERANGE for that), take
 // g1 = -Euler's constant; |u| < eps takes e and u / sin(pi u) at their limits; |sigma| < eps takes sinh(sigma)/sigma = 1.
-// Where |sigma| >= 1 (x below 2 e^-2 at |u| = 1/2) e^-sigma is (x/2)^u from pow, and cosh, sinh and the
+// Where |sigma| >= 2 (x below 2 e^-4 at |u| = 1/2) e^-sigma is (x/2)^u from pow, and cosh, sinh and the
 // power of the K series are formed from it, not from the rounded sigma. The sum stops too once the coefficient c_k has
 // underflowed to 0: at u = -1/2 and tiny x the sum cancels to exactly 0, where the relative test could
 // never pass. After 1000000 terms the budget is spent: evaluation error (EDOM), the sums so far.
@@ -70,12 +70,13 @@ inline T half_x_power(T x, T u) {
   return x >= T(half_exact_min) ? std::pow(x / 2, u) : std::pow(x, u) * std::exp2(-u);
 }
 
-// Where |sigma| >= 1 the exponentials of sigma = -u log(x/2) are taken from b = (x/2)^u = e^-sigma.
+// Where |sigma| >= 2 the exponentials of sigma = -u log(x/2) are taken from b = (x/2)^u = e^-sigma.
 // sigma itself is rounded, and cosh or sinh of it carry that rounding times |sigma| (up to 372 eps at
-// the smallest x) as a relative error, while pow's b is within an ulp whatever the size of sigma.
-inline constexpr double temme_exponential_min = 1;
+// the smallest x) as a relative error, while pow's b is within an ulp whatever the size of sigma. Below
+// 2 the two ways measured alike (cosh and sinh from b add the rounding of 1/b and of the sum).
+inline constexpr double temme_exponential_min = 2;
 
-// cosh(sigma) and sinh(sigma) / sigma, from b = e^-sigma where |sigma| >= 1.
+// cosh(sigma) and sinh(sigma) / sigma, from b = e^-sigma where |sigma| >= 2.
 template <class T>
 struct temme_hyperbolic {
   T cosh_sigma;

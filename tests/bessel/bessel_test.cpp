@@ -57,7 +57,7 @@ TEST(CylBesselJ, IntegerOrders) {
 
 // Small orders at x from 1e-10 down to 2^-1074 (tools/refgen bessel_temme_tiny): Y of orders within 1/2 of 0
 // and 1 and of negative orders, J of negative orders through the reflection, and x on both sides of
-// |u log(x/2)| = 1: Temme's series with e^-sigma = (x/2)^u from pow (measured 7.6 at Y_-0.45(1e-30), 4.5
+// |u log(x/2)| = 2: Temme's series with e^-sigma = (x/2)^u from pow (measured 7.6 at Y_-0.45(1e-30), 4.5
 // at positive orders, 4.0 for J; cosh and sinh of the rounded sigma gave up to 363).
 constexpr double jy_tiny_x_bound = 8;
 TEST(CylBesselJY, TemmeAtTinyArguments) {

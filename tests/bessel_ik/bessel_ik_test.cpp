@@ -95,7 +95,7 @@ TEST(CylBesselIk, SubnormalArguments) {
   check_reference("cyl_bessel_k_subnormal", [](span<const double> a) { return k_of(a); }, subnormal_x_bound);
 }
 
-// Orders within 1/2 of 0 and 1 for x from 1e-10 down to 2^-1074, and x on both sides of |u log(x/2)| = 1
+// Orders within 1/2 of 0 and 1 for x from 1e-10 down to 2^-1074, and x on both sides of |u log(x/2)| = 2
 // (tools/refgen bessel_temme_tiny): Temme's series with e^-sigma = (x/2)^u from pow (measured 4.05 at
 // I_-0.1(4.4e-250), 3.2 at K_0.01(6.7e-277); exp, cosh and sinh of the rounded sigma gave up to 470).
 constexpr double tiny_x_bound = 5;

@@ -1,7 +1,7 @@
 """Bessel functions of small order at tiny x, where Temme's series carries sigma = -u log(x/2) of up to
 372 in size: K, I, Y of orders within 1/2 of 0 and of 1 (the series at u and u + 1, one recurrence step
 beyond), J and Y of negative orders through the reflection, for x from 1e-10 down to the smallest
-subnormal; and x on both sides of |sigma| = 1, below which cosh and sinh are taken of sigma itself.
+subnormal; and x on both sides of |sigma| = 2, below which cosh and sinh are taken of sigma itself.
 
 Values as in the modules bessel_ik (K by quadrature, I from besseli; relative error) and bessel (J, Y
 from besselj, bessely; for negative orders in ulps of the reflection's terms where they cancel).
@@ -23,9 +23,9 @@ US = [0.5, 0.4999, 0.45, 0.3, 0.1, 0.01, -0.02, -0.1, -0.3, -0.4528823652959273,
 
 
 def sigma_border(u):
-    """The doubles x on each side of |sigma| = |u log(x/2)| = 1, as the series rounds sigma."""
-    x = 2 * math.exp(-1 / abs(u))
-    big = lambda t: abs(-(u * math.log(t / 2))) >= 1
+    """The doubles x on each side of |sigma| = |u log(x/2)| = 2, as the series rounds sigma."""
+    x = 2 * math.exp(-2 / abs(u))
+    big = lambda t: abs(-(u * math.log(t / 2))) >= 2
     while big(x):
         x = math.nextafter(x, math.inf)
     while not big(x):
@@ -36,8 +36,8 @@ def sigma_border(u):
 def points(orders):
     pts = [(v, x) for v in orders for x in XS]
     for u in (0.5, 0.25, -0.5, -0.3):
-        pts += [(v, x) for v in (u, u + 1) for x in sigma_border(u) + [2 * math.exp(-0.5 / abs(u)),
-                                                                     2 * math.exp(-2 / abs(u))]]
+        pts += [(v, x) for v in (u, u + 1) for x in sigma_border(u) + [2 * math.exp(-1 / abs(u)),
+                                                                     2 * math.exp(-4 / abs(u))]]
     return pts
 
 
