@@ -5,7 +5,7 @@
 //   B = L(a) L(b) / L(c) * (agh / cgh)^(a - b - 1/2) * (agh bgh / cgh^2)^b * sqrt(e / bgh),
 // L being the exp(-g)-scaled Lanczos sum (lanczos_rational_scaled3). The powers multiply the relative
 // rounding of their bases by their exponents, so the form is used as it stands only while a <= 2, where
-// the exponents stay below 2 and the error is that of the Lanczos sums (at most 13 ulp measured). Above
+// the exponents stay below 2 and the error is that of the Lanczos sums (at most 13.8 ulp measured). Above
 // a = 2 the same product is regrouped with exact exponents,
 //   B = L(a) L(b) / L(c) * (agh / cgh)^a * (bgh / cgh)^b * sqrt(e / (bgh (agh / cgh))),
 // with c, agh, bgh and cgh carried as exact double-double sums and the two bases as double-double
