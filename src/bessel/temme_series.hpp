@@ -10,7 +10,9 @@
 //   c_k = (-x^2/4)^k / k!, f_k, p_k, q_k by their recurrences in k,
 // summed until a term falls below eps times the sum.
 // Special cases: u = 0, and u so small that Gamma(1 +- u) - 1 is subnormal (no ERANGE for that), take
-// g1 = -Euler's constant; |u| < eps takes e and u / sin(pi u) at their limits; |sigma| < eps takes sinh(sigma)/sigma = 1. The sum stops too once the coefficient c_k has
+// g1 = -Euler's constant; |u| < eps takes e and u / sin(pi u) at their limits; |sigma| < eps takes sinh(sigma)/sigma = 1.
+// Where |sigma| >= 2 (x below 2 e^-4 at |u| = 1/2) e^-sigma is (x/2)^u from pow, and cosh, sinh and the
+// power of the K series are formed from it, not from the rounded sigma. The sum stops too once the coefficient c_k has
 // underflowed to 0: at u = -1/2 and tiny x the sum cancels to exactly 0, where the relative test could
 // never pass. After 1000000 terms the budget is spent: evaluation error (EDOM), the sums so far.
 #pragma once
@@ -61,6 +63,33 @@ inline T sinh_ratio(T sigma) {
   return std::fabs(sigma) < std::numeric_limits<T>::epsilon() ? T(1) : std::sinh(sigma) / sigma;
 }
 
+// (x/2)^u; x/2 is exact except for the subnormal x below 2^-1021, where it would round (to 0 at the
+// smallest), and x^u 2^-u is taken there.
+template <class T>
+inline T half_x_power(T x, T u) {
+  return x >= T(half_exact_min) ? std::pow(x / 2, u) : std::pow(x, u) * std::exp2(-u);
+}
+
+// Where |sigma| >= 2 the exponentials of sigma = -u log(x/2) are taken from b = (x/2)^u = e^-sigma.
+// sigma itself is rounded, and cosh or sinh of it carry that rounding times |sigma| (up to 372 eps at
+// the smallest x) as a relative error, while pow's b is within an ulp whatever the size of sigma. Below
+// 2 the two ways measured alike (cosh and sinh from b add the rounding of 1/b and of the sum).
+inline constexpr double temme_exponential_min = 2;
+
+// cosh(sigma) and sinh(sigma) / sigma, from b = e^-sigma where |sigma| >= 2.
+template <class T>
+struct temme_hyperbolic {
+  T cosh_sigma;
+  T sinh_ratio;
+};
+
+template <class T>
+inline temme_hyperbolic<T> temme_hyperbolic_of(T sigma, T b) {
+  if (std::fabs(sigma) < T(temme_exponential_min)) return {std::cosh(sigma), sinh_ratio(sigma)};
+  const T b_inverse = 1 / b;
+  return {(b + b_inverse) / 2, ((b_inverse - b) / 2) / sigma};
+}
+
 // Step k of the recurrences that both series share:
 //   f_k = (k f_{k-1} + p_{k-1} + q_{k-1}) / (k^2 - u^2),  p_k = p_{k-1} / (k - u),  q_k = q_{k-1} / (k + u).
 template <class T>
@@ -80,12 +109,11 @@ y_pair<T> temme_y_pair(T u, T x) {
   detail::temme_gamma_terms<Policy>(u, gp, gm);
   const T su = sin_pi_x<Policy>(u);
   const T su2 = sin_pi_x<Policy>(u / 2);
-  // x/2 is exact except for the subnormal x below 2^-1021, where it would round (to 0 at the smallest).
-  const bool exact_half = x >= T(detail::half_exact_min);
-  const T xp = exact_half ? std::pow(x / 2, u) : std::pow(x, u) * std::exp2(-u);
+  const T xp = detail::half_x_power(x, u);
   const T a = detail::log_half_x(x);
   const T sigma = -u * a;
-  const T d = detail::sinh_ratio(sigma);
+  const detail::temme_hyperbolic<T> hyp = detail::temme_hyperbolic_of(sigma, xp);
+  const T d = hyp.sinh_ratio;
   const T e = std::fabs(u) < eps ? pi * pi * u / 2 : 2 * su2 * su2 / u;
   // g1 -> -Euler's constant as u -> 0; where Gamma(1 +- u) - 1 is subnormal the quotient has lost its
   // digits (it gives -1 instead of -0.577 at the smallest u), and the limit is exact to working precision.
@@ -93,7 +121,7 @@ y_pair<T> temme_y_pair(T u, T x) {
   const T g1 = (u == 0 || tiny_gamma) ? -T(constants::euler_gamma) : (gp - gm) / (2 * u * (1 + gp) * (1 + gm));
   const T g2 = (gp + gm + 2) / (2 * (1 + gp) * (1 + gm));
   const T r = std::fabs(u) < eps ? T(constants::one_over_pi) : u / su;
-  T f = 2 * r * (g1 * std::cosh(sigma) - g2 * a * d);
+  T f = 2 * r * (g1 * hyp.cosh_sigma - g2 * a * d);
   T p = r / (xp * (1 + gm));
   T q = r * xp / (1 + gp);
   T coef = 1;
@@ -126,15 +154,16 @@ template <class Policy, class T>
   T gp, gm;
   temme_gamma_terms<Policy>(u, gp, gm);
   const T a = log_half_x(x);
-  const T b = std::exp(u * a);
   const T sigma = -(u * a);
+  const T b = std::fabs(sigma) < T(temme_exponential_min) ? std::exp(u * a) : half_x_power(x, u);
   const T c = std::fabs(u) < epsilon ? T(1) : sin_pi_x<throwing_policy>(u) / (u * T(constants::pi));
-  const T d = sinh_ratio(sigma);
+  const temme_hyperbolic<T> hyp = temme_hyperbolic_of(sigma, b);
+  const T d = hyp.sinh_ratio;
   const T gamma1 = std::fabs(u) < epsilon ? -T(constants::euler_gamma) : (gp - gm) * (T(0.5) / u) * c;
   const T gamma2 = (gp + 2 + gm) * c * T(0.5);
   T p = (gp + 1) / (2 * b);
   T q = (1 + gm) * b * T(0.5);
-  T f = (std::cosh(sigma) * gamma1 + gamma2 * (-a * d)) / c;
+  T f = (hyp.cosh_sigma * gamma1 + gamma2 * (-a * d)) / c;
   T coef = 1;
   T sum = f;
   T sum1 = p;

@@ -16,9 +16,9 @@
 // Special cases of expint:
 //   x = +-0          overflow error: ERANGE, -infinity
 //   x = +infinity    overflow error: ERANGE, +infinity (so does every x whose Ei exceeds the range)
-//   -745.2 < x <= -708  a negative subnormal (or -0 from about -738.5 on, where |Ei| < 2^-1075); the
-//                    export's checked_narrowing sets ERANGE for the subnormal
-//   x <= -745.2, -inf  -0, no report
+//   -745.2 < x <= -708  a negative subnormal, which the export's checked_narrowing flags (ERANGE)
+//   x <= -738.5      |Ei| < 2^-1075: an underflow, ERANGE and -0
+//   x = -infinity    -0 (the limit), no report
 //   NaN              NaN, no report (every comparison fails and the last interval propagates it)
 #pragma once
 
@@ -134,7 +134,14 @@ T expint_above_40(T x) {
 template <class Policy, class T>
 T expint(T x) {
   constexpr const char* function = "zarvo::math::expint<%1%>(%1%)";
-  if (x < 0) return -expint_en<Policy>(1u, T(-x));
+  if (x < 0) {
+    // E1(-x) below half the smallest subnormal (from about x = -738.5 on) is an underflow: ERANGE and
+    // -0; at x = -infinity -0 is the limit itself, without a report.
+    const T e1 = expint_en<Policy>(1u, T(-x));
+    if (e1 == 0 && x > -std::numeric_limits<T>::infinity())
+      return -Policy::template underflow_error<T>(function, "Result of expint is too small to represent.");
+    return -e1;
+  }
   if (x == 0) return -Policy::template overflow_error<T>(function, nullptr);
 
   if (x <= 6) {

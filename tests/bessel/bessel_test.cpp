@@ -30,19 +30,17 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 // Measured worst errors, x <= 8 / beyond 8 outside Steed's band (and below x = 1e-100 where given):
 //   cyl_bessel_j_int 13.0 (x = 5.52) / 36.5 (the backward recurrence at (-150, 112.8)); one bound.
 //   cyl_bessel_j_real 13.9 ((7.87, 0.018)) / 33.6 (the forward recurrence from the large-argument forms,
-//     (20000.5, 1e7)); below 1e-100 132 (Temme at x = 1e-308, where cosh and sinh of -u log(x/2) ~ 213
-//     carry its rounding).
+//     (20000.5, 1e7)); below 1e-100 (negative x included) 7.3 ((250, -400)).
 //   cyl_neumann_int 14.2 (Y1 just below 8) / 13.7 (the recurrence from Y0, Y1 at (500, 304)); one bound.
 //   cyl_neumann_real 9.7 ((-101.5, 1)) / 24.5 (from the large-argument forms at u, u + 1 and 1000
-//     forward steps, (1000.5, 800)); below 1e-100 112 (Temme at the smallest
-//     subnormal x, where log(x) - log 2 ~ -744 carries the rounding into cosh and sinh).
+//     forward steps, (1000.5, 800)); below 1e-100 1.6 (Temme at (-0.2, 1e-323)).
 //   sph_bessel 3.9 / 2.0; sph_neumann 49 (the series at (150, 1 - 2^-53)) / 32 (as Y, (1000, 900)).
 constexpr double j_int_bound = 40;
-constexpr double j_real_tiny = 160;
+constexpr double j_real_tiny = 8;
 constexpr double j_real_small = 18;
 constexpr double j_real_far = 48;
 constexpr double y_int_bound = 20;
-constexpr double y_real_tiny = 128;
+constexpr double y_real_tiny = 2;
 constexpr double y_real_small = 12;
 constexpr double y_real_far = 32;
 constexpr double sph_j_small = 6;
@@ -55,6 +53,18 @@ using zarvo::test::jy_bound;
 TEST(CylBesselJ, IntegerOrders) {
   zarvo::test::check_reference("cyl_bessel_j_int", [](span<const double> a) { return zarvo_cyl_bessel_j(a[0], a[1]); },
       j_int_bound);
+}
+
+// Small orders at x from 1e-10 down to 2^-1074 (tools/refgen bessel_temme_tiny): Y of orders within 1/2 of 0
+// and 1 and of negative orders, J of negative orders through the reflection, and x on both sides of
+// |u log(x/2)| = 2: Temme's series with e^-sigma = (x/2)^u from pow (measured 7.6 at Y_-0.45(1e-30), 4.5
+// at positive orders, 4.0 for J; cosh and sinh of the rounded sigma gave up to 363).
+constexpr double jy_tiny_x_bound = 8;
+TEST(CylBesselJY, TemmeAtTinyArguments) {
+  zarvo::test::check_reference("cyl_neumann_tiny_x", [](span<const double> a) { return zarvo_cyl_neumann(a[0], a[1]); },
+      jy_tiny_x_bound);
+  zarvo::test::check_reference("cyl_bessel_j_tiny_x", [](span<const double> a) { return zarvo_cyl_bessel_j(a[0], a[1]); },
+      jy_tiny_x_bound);
 }
 
 TEST(CylBesselJ, RealOrders) {

@@ -43,9 +43,9 @@ struct bounds {
   static constexpr double i_negative = 160;
   // Integral orders at -x: I_n(|x|) and a sign (measured 4.4).
   static constexpr double i_negative_x = 6;
-  // Tiny x: log(x/2) near -714 carries half an ulp, which u multiplies in exp(u log(x/2)) (measured 192
-  // at x = 1e-310); the long recurrences near x = 700..850 stay below 10.
-  static constexpr double i_extremes = 240;
+  // Tiny x through Temme's series (measured 3.7 at x = 1e-310) and the long recurrences near
+  // x = 700..850 (measured 10.4 at nu = 329, x = 742.17).
+  static constexpr double i_extremes = 12;
   // K0, K1 and integral orders by their recurrence (measured 8.2 after 99 steps).
   static constexpr double k_int = 10;
   // Temme's series up to x = 2, whose terms grow most there (measured 37.2 at nu = 0.1, x = 1.99).
@@ -54,7 +54,7 @@ struct bounds {
   static constexpr double k_steed = 18;
   static constexpr double k_large_order = 22;  // measured 17.5
   static constexpr double k_negative = 8;      // K_-v = K_v (measured 6.4)
-  static constexpr double k_extremes = 240;    // as i_extremes (measured 179 at x = 1e-310)
+  static constexpr double k_extremes = 24;     // measured 21.9 at (1500, 1001), 1.3 at x = 1e-310
   // Orders beyond 2^31, relative: the uniform expansion with v eta formed about its zero (measured
   // 5.6e-16, 2.5 ulp, at nu = 3000000000.25; the direct difference of two terms of size v gave 7.7e-6).
   static constexpr double huge_order_relative = 1e-15;
@@ -87,13 +87,22 @@ TEST(CylBesselI, ReferenceData) {
 }
 
 // Small orders at subnormal x and at 2^-1022: values below the normal range with ERANGE (I_1(2^-1074)
-// is 2^-1074, not 0), K large but finite. Temme's series carries the rounding of log(x/2) ~ -744 into
-// exp(u log(x/2)), most at |u| = 1/2: measured 356 ulp at I_-1/2(2^-1074), 340 at K_1/2(7 2^-1074).
-constexpr double subnormal_x_bound = 400;
+// is 2^-1074, not 0), K large but finite (measured 3.03 at I_-0.02(3 2^-1074), 2.14 for K).
+constexpr double subnormal_x_bound = 4;
 TEST(CylBesselIk, SubnormalArguments) {
   using zarvo::test::check_reference;
   check_reference("cyl_bessel_i_subnormal", [](span<const double> a) { return i_of(a); }, subnormal_x_bound);
   check_reference("cyl_bessel_k_subnormal", [](span<const double> a) { return k_of(a); }, subnormal_x_bound);
+}
+
+// Orders within 1/2 of 0 and 1 for x from 1e-10 down to 2^-1074, and x on both sides of |u log(x/2)| = 2
+// (tools/refgen bessel_temme_tiny): Temme's series with e^-sigma = (x/2)^u from pow (measured 4.05 at
+// I_-0.1(4.4e-250), 3.2 at K_0.01(6.7e-277); exp, cosh and sinh of the rounded sigma gave up to 470).
+constexpr double tiny_x_bound = 5;
+TEST(CylBesselIk, TinyArguments) {
+  using zarvo::test::check_reference;
+  check_reference("cyl_bessel_i_tiny_x", [](span<const double> a) { return i_of(a); }, tiny_x_bound);
+  check_reference("cyl_bessel_k_tiny_x", [](span<const double> a) { return k_of(a); }, tiny_x_bound);
 }
 
 // Below 2^-1021, I_1(x) = x/2 (1 + x^2/8 + ...) is x/2 rounded once. At an odd multiple k of 2^-1074, x/2

@@ -53,10 +53,10 @@ TEST(Expint, SpecialArguments) {
       {0.0, -inf, ERANGE},     // the logarithmic singularity
       {-0.0, -inf, ERANGE},
       {inf, inf, ERANGE},
-      {-inf, -0.0, 0},         // -E1(+inf)
-      {-739.0, -0.0, 0},       // |Ei| below half the smallest subnormal: -0, no report
-      {-745.2, -0.0, 0},       // from z = 745.2 on E1 is taken as 0
-      {-1e300, -0.0, 0},
+      {-inf, -0.0, 0},         // -E1(+inf), the limit itself
+      {-739.0, -0.0, ERANGE},  // |Ei| below half the smallest subnormal: an underflow to -0
+      {-745.2, -0.0, ERANGE},  // from z = 745.2 on E1 is taken as 0
+      {-1e300, -0.0, ERANGE},
       {nan, nan, 0},
       {-nan, nan, 0},
   };

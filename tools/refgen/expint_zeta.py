@@ -124,7 +124,7 @@ def datasets():
         if math.isinf(x):
             ds.add((x,), mpmath.inf if x > 0 else -mpmath.mpf(0), errno="ERANGE" if x > 0 else "0")
         elif x < 0 and abs(ei(x)) < mpmath.mpf(2) ** -1075:
-            ds.add((x,), -mpmath.mpf(0), errno="0")  # rounds to -0, without a report
+            ds.add((x,), -mpmath.mpf(0), errno="ERANGE")  # rounds to -0: an underflow
         else:
             ds.add((x,), ei(x))
     yield ds
