@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "bessel/bessel_common.hpp"
+#include "core/constants.hpp"
 #include "core/evaluation.hpp"
 
 namespace zarvo::math {
@@ -28,8 +29,8 @@ inline constexpr double i01_large_x_origin = 0.06666666666666667;
 // the result does.
 template <class T>
 inline T exp_over_sqrt_times(T x, T r) {
-  // 709.782712893384 is the largest double whose exp is finite.
-  if (!(x > T(709.782712893384))) return (std::exp(x) / std::sqrt(x)) * r;
+  // exp(x) is finite up to log(DBL_MAX).
+  if (!(x > T(constants::log_max_value))) return (std::exp(x) / std::sqrt(x)) * r;
   const T half = std::exp(x / 2);
   return ((half / std::sqrt(x)) * r) * half;
 }

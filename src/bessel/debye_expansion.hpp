@@ -179,8 +179,8 @@ inline void debye_log_ik(T v, T x, T& log_k, T& log_i) {
   const T s = std::hypot(v, x);
   const T v_eta = s + v * (std::log(x) - std::log(v + s));
   const T log_s = std::log(s);  // apart, since 2 s may overflow
-  log_k = T(0.5) * (T(log_half_pi_ulp_low) - log_s) - v_eta;  // log(pi/2) = 0.4515827052894548
-  log_i = v_eta - T(0.5) * (T(log_two_pi_ulp_low) + log_s);  // log(2 pi) = 1.8378770664093453
+  log_k = T(0.5) * (T(constants::log_half_pi_ulp_low) - log_s) - v_eta;
+  log_i = v_eta - T(0.5) * (T(constants::log_two_pi_ulp_low) + log_s);
 }
 
 // v eta = s + v log(x / (v + s)), s = sqrt(v^2 + x^2), the exponent of Debye's uniform expansion, as
@@ -260,12 +260,12 @@ inline void uniform_ik(T v, T x, bool requested_k, bool wants_i, bool reflect, T
   const T u2 = (81 * p2 - 462 * p2 * p2 + 385 * p2 * p2 * p2) / 1152 / (v * v);
   const T u3 = p * p2 * (30375 + p2 * (-369603 + p2 * (765765 + p2 * -425425))) / 414720 / (v * v * v);
   const T root_s = std::sqrt(s);  // apart, since 2 s may overflow
-  const T mk0 = T(root_half_pi_ulp_low) / root_s * ((1 - u1) + (u2 - u3));  // sqrt(pi/2)
+  const T mk0 = T(constants::root_half_pi_ulp_low) / root_s * ((1 - u1) + (u2 - u3));
   const T mk = mk0 - mk0 * v_eta_lo;
   K = scaled_exp_value(mk, 0, -v_eta);
   I = std::numeric_limits<T>::quiet_NaN();
   if (wants_i) {
-    const T mi = ((1 + u1) + (u2 + u3)) / (T(root_two_pi_ulp_low) * root_s);  // sqrt(2 pi)
+    const T mi = ((1 + u1) + (u2 + u3)) / (T(constants::root_two_pi_ulp_low) * root_s);
     I = scaled_exp_value(mi + mi * v_eta_lo, 0, v_eta);
     // The reflection term scaled as a whole: finite where (2/pi) sine K_v is, even if K_v overflows.
     if (reflect && sine != 0) I = I + scaled_exp_value((sine * T(constants::two_over_pi)) * mk, 0, -v_eta);
