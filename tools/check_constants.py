@@ -44,6 +44,7 @@ REFERENCE = {
     # Range of exp.
     "log_max_value": lambda: mp.log(mp.mpf(sys.float_info.max)),
     "log_min_value": lambda: mp.log(mp.mpf(2) ** -1022),
+    "log_half_min_subnormal": lambda: mp.log(mp.mpf(2) ** -1075),
     # Thresholds: exact by definition.
     "exp_limit": lambda: mp.mpf(709),
     "exp_normal_limit": lambda: mp.mpf(708),

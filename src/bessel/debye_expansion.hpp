@@ -19,6 +19,7 @@
 #include "bessel/large_argument.hpp"
 #include "bessel/scaled_value.hpp"
 #include "core/constants.hpp"
+#include "core/exp.hpp"
 #include "core/log1p_expm1.hpp"
 #include "policies/policies.hpp"
 
@@ -65,7 +66,9 @@ inline T sqrt_diff_squares(T a, T b) {
   return std::sqrt(d) * (std::sqrt(a / 2 + b / 2) * T(constants::root_two));
 }
 
-// a - tanh a, a >= 0: its Taylor series below 0.1 (the difference cancels there), else directly.
+// a - tanh a, a >= 0: its Taylor series below 0.1 (the difference cancels there, by a factor up to 300;
+// the series' truncation is below 7.2e-20 relative), else directly. The exponent of Debye's expansion
+// below and that of Kapteyn's bound (jy_huge_order.hpp) are both formed by it.
 template <class T>
 inline T a_minus_tanh(T a, T tanh_a) {
   if (a < T(0.1)) {
@@ -112,13 +115,11 @@ inline void debye_jy_below(T w, T x, T d, T& J, T& Y, T& y_log) {
     plus += b[k];
     minus += (k & 1) ? -b[k] : b[k];
   }
-  // exp leaves errno as it was: an intermediate J below or Y above the range may still be multiplied
-  // into range by the reflection; the final result is range-checked.
-  const int saved_errno = errno;
-  J = std::exp(std::log(plus / std::sqrt(2 * pi * s)) - eta);
+  // An intermediate J below or Y above the range may still be multiplied into range by the reflection:
+  // their exponentials report nothing, and the export's range check decides on the result.
+  J = zarvo::math::exp<silent_policy>(std::log(plus / std::sqrt(2 * pi * s)) - eta);
   y_log = std::log(std::sqrt(2 / (pi * s)) * minus) + eta;
-  Y = -std::exp(y_log);
-  errno = saved_errno;
+  Y = -zarvo::math::exp<silent_policy>(y_log);
 }
 
 // J_w(x) and Y_w(x) for w > 1e7 and x > w + 20 w^(1/3) (short of the large-argument region), by

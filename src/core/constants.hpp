@@ -57,10 +57,13 @@ inline constexpr bool is_binary64 =
 // threshold the routines test exponents against, a little below it so that exp of anything up to it is
 // finite with room to spare. log_min_value = log(2^-1022), the logarithm of the smallest normal number;
 // exp_normal_limit, the threshold short of it: e^-x is a normal number for every x up to it.
+// log_half_min_subnormal = log(2^-1075), whose correctly rounded value lies just below it: e^x rounds to 0
+// for every x up to it, and to a nonzero value for every x above.
 inline constexpr double log_max_value = 709.782712893384;
 inline constexpr double exp_limit = 709;
 inline constexpr double log_min_value = -708.3964185322641;
 inline constexpr double exp_normal_limit = 708;
+inline constexpr double log_half_min_subnormal = -745.1332191019412;
 
 // 170! ~ 7.26e306 is the largest factorial in the binary64 range: the last entry of the factorial table.
 inline constexpr unsigned factorial_max = 170;
