@@ -115,7 +115,10 @@ huge_order_values<T> jy_huge_order(T v, T x) {
   if (x > big) {
     // With h = w/x (below 1/(33 w)), mu/(8x) = w h/2 and mu^2/(24 D^3) = w h^3/24 to within 1/(4w^2) of
     // themselves, and (mu - 1)/(2T), 3(mu - 1)(mu - 9)/(8T^2) are h^2/2 and 3h^4/8: these ratio forms
-    // stay finite where mu, T or D^3 alone would overflow.
+    // stay finite where mu, T or D^3 alone would overflow. They are the truncations of large_x_amplitude
+    // and large_x_phase_offset (large_argument.hpp) at these orders, kept apart: those take the direct
+    // series wherever they are finite (here up to about w = 1e50, where mu^3 overflows) and four phase
+    // terms, which round differently.
     const T h = w / x;
     const T h2 = h * h;
     const T s = 1 + h2 * (T(amplitude_ratio_series[0]) + h2 * T(amplitude_ratio_series[1]));
