@@ -29,6 +29,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "core/constants.hpp"
 #include "core/evaluation.hpp"
@@ -225,26 +226,27 @@ T lgamma_small_arg(T z, T zm1, T zm2) {
 
 // ---- Gamma(1 + dz) - 1 --------------------------------------------------------------------------------
 
-// The inner calls are c_error_policy instances (none of them can fail for these arguments) except the
-// expm1 of the negative branch, which is the throwing instance; Policy only selects the final check, so
-// the routine can be instantiated with either policy.
+// The inner calls are c_error_policy instances (none of them can fail for these arguments; a result
+// near dz = 0 may be subnormal), silent_policy ones under silent_policy, except the expm1 of the negative
+// branch, which is the throwing instance; otherwise Policy only selects the final check, so the routine
+// can be instantiated with any policy, and under silent_policy it records nothing.
 template <class Policy, class T>
 T tgamma1pm1(T dz) {
+  using inner = std::conditional_t<std::is_same_v<Policy, silent_policy>, silent_policy, c_error_policy>;
   constexpr const char* function = "zarvo::math::tgamma1pm1<%!%>(%1%)";
   T result;
   if (dz < 0) {
     if (dz < T(-0.5)) {
-      result = zarvo::math::tgamma<c_error_policy>(1 + dz) - 1;
+      result = zarvo::math::tgamma<inner>(1 + dz) - 1;
     } else {
       // log Gamma(1 + dz) = log Gamma(2 + dz) - log1p(dz), with 2 + dz in [1.5, 2).
       result = zarvo::math::expm1<throwing_policy>(lgamma_small_arg(dz + 2, dz + 1, dz) -
-                                                   zarvo::math::log1p<c_error_policy>(dz));
+                                                   zarvo::math::log1p<inner>(dz));
     }
   } else if (dz < 2) {
-    result = checked_narrowing<c_error_policy>(
-        zarvo::math::expm1<c_error_policy>(lgamma_small_arg(dz + 1, dz, dz - 1)));
+    result = checked_narrowing<inner>(zarvo::math::expm1<inner>(lgamma_small_arg(dz + 1, dz, dz - 1)));
   } else {  // dz >= 2, and NaN
-    result = zarvo::math::tgamma<c_error_policy>(1 + dz) - 1;
+    result = zarvo::math::tgamma<inner>(1 + dz) - 1;
   }
   return checked_narrowing<Policy>(result, function);
 }
