@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Checks every floating-point constant of src/core/constants.hpp against mpmath.
 
-Each constant must be the correctly rounded binary64 value of the expression below; the script prints
-one line per mismatch (and per constant it has no expression for) and exits 1 if there was any.
+Each constant must be the correctly rounded binary64 value of the expression below, or, for a name
+ending in _ulp_low, the binary64 value just below that; the script prints one line per mismatch (and per
+constant it has no expression for) and exits 1 if there was any.
 Run with an interpreter that has mpmath: /usr/bin/python3 tools/check_constants.py
 """
+import math
 import pathlib
 import re
 import sys
@@ -23,11 +25,7 @@ REFERENCE = {
     "one_over_pi": lambda: 1 / mp.pi,
     "two_over_pi": lambda: 2 / mp.pi,
     "root_two_over_pi": lambda: mp.sqrt(2 / mp.pi),
-    "root_half_pi": lambda: mp.sqrt(mp.pi / 2),
-    "root_two_pi": lambda: mp.sqrt(2 * mp.pi),
-    "log_two_pi": lambda: mp.log(2 * mp.pi),
     "half_log_two_pi": lambda: mp.log(2 * mp.pi) / 2,
-    "log_half_pi": lambda: mp.log(mp.pi / 2),
     "e": lambda: mp.e,
     "ln_two": lambda: mp.log(2),
     "one_over_ln_two": lambda: 1 / mp.log(2),
@@ -37,8 +35,19 @@ REFERENCE = {
     "root_three": lambda: mp.sqrt(3),
     "cbrt_two": lambda: mp.cbrt(2),
     "airy_ai_zero": lambda: 1 / (mp.power(3, mp.mpf(2) / 3) * mp.gamma(mp.mpf(2) / 3)),
-    # Range limits: exact by definition.
+    # Kept 1 ulp low where results depend on them.
+    "root_half_pi_ulp_low": lambda: mp.sqrt(mp.pi / 2),
+    "root_two_pi_ulp_low": lambda: mp.sqrt(2 * mp.pi),
+    "log_half_pi_ulp_low": lambda: mp.log(mp.pi / 2),
+    "log_two_pi_ulp_low": lambda: mp.log(2 * mp.pi),
+    "half_log_two_pi_ulp_low": lambda: mp.log(2 * mp.pi) / 2,
+    # Range of exp.
+    "log_max_value": lambda: mp.log(mp.mpf(sys.float_info.max)),
+    "log_min_value": lambda: mp.log(mp.mpf(2) ** -1022),
+    "log_half_min_subnormal": lambda: mp.log(mp.mpf(2) ** -1075),
+    # Thresholds: exact by definition.
     "exp_limit": lambda: mp.mpf(709),
+    "exp_normal_limit": lambda: mp.mpf(708),
 }
 
 DECLARATION = re.compile(r"inline constexpr double (\w+) = ([^;]+);")
@@ -57,8 +66,10 @@ def main() -> int:
             continue
         exact = REFERENCE[name]()
         rounded = float(exact)  # mpmath rounds to nearest
+        if name.endswith("_ulp_low"):
+            rounded = math.nextafter(rounded, -math.inf)
         if written != rounded:
-            print(f"{name}: written {written!r}, correctly rounded {rounded!r} (exact {mp.nstr(exact, 25)})")
+            print(f"{name}: written {written!r}, expected {rounded!r} (exact {mp.nstr(exact, 25)})")
             bad += 1
     for name in sorted(set(REFERENCE) - {n for n, _ in found}):
         print(f"{name}: expected in {header.name} but not declared")

@@ -1,7 +1,7 @@
 // What the Bessel files share: the request flags of the two engines, the function-name literals and
 // messages their error reports name, the floor of the Lentz fractions, the order limit of the
-// recurrences, the range margins on logarithms, the constants some sites keep 1 ulp low, the odd-integer
-// test and the signed overflow and underflow reports.
+// recurrences, the range margins on logarithms, the odd-integer test and the signed overflow and underflow
+// reports.
 #pragma once
 
 #include <cmath>
@@ -54,14 +54,6 @@ inline constexpr double half_exact_min = 0x1p-1021;
 
 // 2^31, the first double beyond the int range (the order split of the I/K engine works within it).
 inline constexpr double int_range_end = 2147483648.0;
-
-// Constants that sites use 1 ulp below the correctly rounded value (core/constants.hpp holds those), kept
-// as the sites have them so that their results stay as they are.
-inline constexpr double root_half_pi_ulp_low = 1.2533141373155001;    // sqrt(pi/2)
-inline constexpr double root_two_pi_ulp_low = 2.5066282746310002;     // sqrt(2 pi)
-inline constexpr double log_half_pi_ulp_low = 0.4515827052894548;     // log(pi/2)
-inline constexpr double log_two_pi_ulp_low = 1.8378770664093453;      // log(2 pi)
-inline constexpr double half_log_two_pi_ulp_low = 0.9189385332046727; // log(2 pi)/2
 
 // v is an odd integer (v integral; exact for every finite magnitude). An infinite order has no parity
 // (and fmod(inf, 2) would set EDOM): its J and Y are their limits 0 and -inf, whose sign is moot.

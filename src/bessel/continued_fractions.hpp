@@ -181,7 +181,7 @@ namespace detail {
 // its logarithm: the platform's exp would report the underflow it is meant to avoid.
 template <class T>
 inline bool exp_factor_subnormal(T x) {
-  return x > 700 && -x + T(0.5) * std::log(T(constants::pi) / (2 * x)) < T(-708.3964185322641);
+  return x > 700 && -x + T(0.5) * std::log(T(constants::pi) / (2 * x)) < T(constants::log_min_value);
 }
 
 // Steed's method; returns true when the values are K e^x (e^-x sqrt(pi/2x) would be subnormal).

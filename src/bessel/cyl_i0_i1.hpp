@@ -15,6 +15,7 @@
 #include <limits>
 
 #include "bessel/bessel_common.hpp"
+#include "core/constants.hpp"
 #include "core/evaluation.hpp"
 
 namespace zarvo::math {
@@ -28,8 +29,8 @@ inline constexpr double i01_large_x_origin = 0.06666666666666667;
 // the result does.
 template <class T>
 inline T exp_over_sqrt_times(T x, T r) {
-  // 709.782712893384 is the largest double whose exp is finite.
-  if (!(x > T(709.782712893384))) return (std::exp(x) / std::sqrt(x)) * r;
+  // exp(x) is finite up to log(DBL_MAX).
+  if (!(x > T(constants::log_max_value))) return (std::exp(x) / std::sqrt(x)) * r;
   const T half = std::exp(x / 2);
   return ((half / std::sqrt(x)) * r) * half;
 }
@@ -39,7 +40,7 @@ inline T exp_over_sqrt_times(T x, T r) {
 template <class T>
 inline T cyl_i0(T x) {
   if (x <= 15) {
-    // 0 < x <= 15, y = x^2
+    // 0 < x <= 15, y = x^2. |relative error of the fit| < 2^-52.7 (tools/table_errors.py).
     static constexpr T P1[15] = {
         -2233558263947437.5,     -550503696730184.25,     -32940087627407.75,    -849251012471.1416,
         -11912746104.985237,     -103130667.08737981,     -595456.2601984789,    -2412.51958760419,
@@ -50,7 +51,8 @@ inline T cyl_i0(T x) {
     const T y = x * x;
     return poly_eval(P1, y) / poly_eval(Q1, y);
   }
-  // x > 15, y = 1/x - 1/15
+  // x > 15, y = 1/x - 1/15. |relative error of the fit against I0(x) e^-x sqrt(x)| < 2^-53.4
+  // (tools/table_errors.py).
   static constexpr T P2[7] = {-0.00022210262233306573, 0.013067392038106924, -0.4470080572117445,
                               5.567451837124076,       -23.51794567923948,   31.61132281870113,
                               -9.609002196865617};
@@ -72,7 +74,7 @@ inline T cyl_i1(T x) {
     return h;
   }
   if (x <= 15) {
-    // 0 < x <= 15, y = x^2
+    // 0 < x <= 15, y = x^2. |relative error of the fit| < 2^-53.2 (tools/table_errors.py).
     static constexpr T P1[15] = {
         -1457718027814346.2,    -177320378407915.9,     -6987677964801.009,     -133574376822.75493,
         -1482826760.6612365,    -10588550.724769346,    -51894.09198230802,     -182.25946631657317,
@@ -83,7 +85,8 @@ inline T cyl_i1(T x) {
     const T y = x * x;
     return x * (poly_eval(P1, y) / poly_eval(Q1, y));
   }
-  // x > 15, y = 1/x - 1/15
+  // x > 15, y = 1/x - 1/15. |relative error of the fit against I1(x) e^-x sqrt(x)| < 2^-54.7
+  // (tools/table_errors.py).
   static constexpr T P2[8] = {1.4582087408985667e-05, -0.0008935982513857765, 0.02920489541125779,
                               -0.3419872801805805,    1.3960118277609543,     -1.9746376087200685,
                               0.8559187290193346,     -0.0604371590561376};

@@ -10,9 +10,12 @@
 //   J1, w <= 4:      R(w^2) w (w - x1)(w + x1), x1 = 3.8317...; 4 < w <= 8 the same with x2 = 7.0155...
 //   x > 8:           the amplitude-phase form with rational corrections in (8/x)^2
 //                    (fixed_order_amplitude_phase.hpp), the phase reduced exactly.
-// R is a rational function of fixed degree. Each factored zero is held as a main part a (a multiple of
-// 1/256, so x - a is exact next to the zero), a correction b with a + b the zero to well beyond binary64,
-// and r, the binary64 value nearest the zero: x - zero is formed as (x - a) - b, x + zero as x + r.
+// R is a rational function of fixed degree; beside each table, the relative error of the fit against the
+// function it stands for, measured by tools/table_errors.py. Each factored zero is held as a main part a
+// (a multiple of 1/256, so x - a is exact next to the zero), a correction b and r, the binary64 value
+// nearest the zero: x - zero is formed as (x - a) - b, x + zero as x + r. a + b is the zero to within
+// 7.6e-20 (the rounding of b), so that next to a zero the relative error is about 7.6e-20 / |x - zero|:
+// 6.4e-4 at the double nearest the first zero of J0.
 //
 // Special cases: J0 is even, J1 odd; J0(+-0) = 1, J1(+-0) = 0, J0(+-inf) = J1(+-inf) = 0; NaN gives NaN.
 // Neither routine reports an error.
@@ -34,6 +37,7 @@ T cyl_j0(T x) {
 
   if (x <= 4) {
     // 0 < x <= 4, t = x^2; the first zero factored out.
+    // |relative error of P/Q against J0(x) / (x^2 - x1^2)| < 2^-52.0 on (0, 4] (tools/table_errors.py)
     static constexpr eval_type P[] = {-412986685009.9087, 27282507878.60594,   -621407004.2354012,
                                       6630299.79048338,   -36629.81465510709,  103.44222815443189,
                                       -0.12117036164593528};
@@ -49,6 +53,7 @@ T cyl_j0(T x) {
 
   if (x <= 8) {
     // 4 < x <= 8, t = 1 - x^2/64 in [0, 0.75); the second zero factored out.
+    // |relative error of P/Q against J0(x) / (x^2 - x2^2)| < 2^-52.7 on (4, 8] (tools/table_errors.py)
     static constexpr eval_type P[] = {-1831.9397969392085, -12254.07816137899, -7287.970246446462,
                                       10341.910641583727,  11725.046279757104, 4417.670702532509,
                                       743.2119668062425,   48.5917033559165};
@@ -77,6 +82,7 @@ T cyl_j1(T x) {
     value = half + half == w ? half : (w - std::numeric_limits<T>::denorm_min()) / 2;
   } else if (w <= 4) {
     // 0 < w <= 4, t = w^2; the first zero factored out.
+    // |relative error of P/Q against J1(w) / (w (w^2 - x1^2))| < 2^-51.9 on (0, 4] (tools/table_errors.py)
     static constexpr eval_type P[] = {-142585098013.66644, 6678104126.14924,   -115486967.64841276,
                                       980629.0409895825,   -4461.579298277507, 10.650724020080236,
                                       -0.010767857011487301};
@@ -90,6 +96,8 @@ T cyl_j1(T x) {
     value = rational_eval(P, Q, t) * w * ((w - x1_main) - x1_correction) * (w + x1);
   } else if (w <= 8) {
     // 4 < w <= 8, t = w^2 (unlike J0, not shifted); the second zero factored out.
+    // |relative error of P/Q against J1(w) / (w (w^2 - x2^2))| < 2^-48.5 on (4, 8] (tools/table_errors.py): the weakest
+    // of these fits (J1(4.05) comes out 7.1 ulps off).
     static constexpr eval_type P[] = {-1.7527881995806512e+16, 1660853173129901.8, -36658018905416.664,
                                       355806656709.1062,       -1811393126.9860668, 5079326.614801118,
                                       -7502.334222078161,      4.6179191852758255};

@@ -19,7 +19,8 @@ namespace zarvo::math {
 
 namespace detail {
 
-// x > 1, y = 1/x: K0(x) sqrt(x) e^x = P3(y)/Q3(y).
+// x > 1, y = 1/x: K0(x) sqrt(x) e^x = P3(y)/Q3(y). |relative error of the fit| < 2^-52.8, largest as
+// y -> 0 (tools/table_errors.py).
 template <class T>
 inline T k0_large_rational(T y) {
   static constexpr T P3[10] = {116.00249425076035, 2344.4738764199315, 18321.525870183537, 71557.06278376403,
@@ -31,7 +32,8 @@ inline T k0_large_rational(T y) {
   return poly_eval(P3, y) / poly_eval(Q3, y);
 }
 
-// x > 1, y = 1/x: K1(x) sqrt(x) e^x = P3(y)/Q3(y).
+// x > 1, y = 1/x: K1(x) sqrt(x) e^x = P3(y)/Q3(y). |relative error of the fit| < 2^-54.2
+// (tools/table_errors.py).
 template <class T>
 inline T k1_large_rational(T y) {
   static constexpr T P3[11] = {2.219679249687455,  44.137176114230414, 341.2295348680131, 1331.9486433183222,
@@ -48,7 +50,8 @@ inline T k1_large_rational(T y) {
 template <class T>
 inline T cyl_k0(T x) {
   if (x <= 1) {
-    // 0 < x <= 1, y = x^2
+    // 0 < x <= 1, y = x^2. |relative error of the fits| (tools/table_errors.py): P2/Q2 against I0(x)
+    // < 2^-56.0, P1/Q1 against K0(x) + log(x) I0(x) < 2^-54.0, K0 from both < 2^-54.5.
     static constexpr T P1[6] = {2470.8152720399553,  5916.905985227051,   468.50901201934835,
                                 11.999463724910713,  0.13166052564989572, 0.000585992214128261};
     static constexpr T Q1[3] = {21312.71430384912, -249.94418972832304, 1.0};
@@ -66,7 +69,8 @@ inline T cyl_k0(T x) {
 template <class T>
 inline T cyl_k1(T x) {
   if (x <= 1) {
-    // 0 < x <= 1, y = x^2
+    // 0 < x <= 1, y = x^2. |relative error of the fits| (tools/table_errors.py): P2/Q2 against x I1(x)
+    // < 2^-58.9, P1/Q1 against x K1(x) - log(x) x I1(x) < 2^-54.8, K1 from both < 2^-54.8.
     static constexpr T P1[6] = {-2214937.4878243306, 719389.2006542059, 177333.24035147016,
                                 7188.53826040848,    99.9913735674293,  0.4812707045687844};
     static constexpr T Q1[4] = {-2214937.4878243306, 37264.2986720677, -281.4391575453873, 1.0};

@@ -12,6 +12,10 @@
 // same split difference: log(x/xk) would round the quotient first, an error of up to 2^-53 that is all
 // the digits Y has next to its zero (66 % at the double nearest the first zero of Y0). Farther out
 // log(x/xk) is kept; its quotient's rounding is then small against the logarithm.
+// main + correction is the zero to within 1.5e-19 (Y0's first; the rounding of the correction), which
+// leaves a relative error of about 1.5e-19 / |x - xk| next to a zero: 5.3e-3 at the double nearest the
+// first zero of Y0, 2e-3 at Y1's. Beside each table, the relative error of the fit R against
+// (Y - 2 log(x/xk) J / pi) / (x^2 - xk^2) (times x for Y1), measured by tools/table_errors.py.
 //
 // Special cases:
 //   cyl_y0: x < 0 (-inf included) domain error (EDOM, NaN); x = +-0 overflow (ERANGE, -infinity).
@@ -70,6 +74,7 @@ T cyl_y0(T x) {
 
   if (x <= 3) {
     // 0 < x <= 3, t = x^2; the first zero factored out.
+    // |relative error of the fit| < 2^-53.3 (tools/table_errors.py).
     static constexpr eval_type P[] = {107235387820.03177, -8371625545.12605,  204222743.5737662,
                                       -2128754.84744018,  10102.532948020907, -18.402381979244993};
     static constexpr eval_type Q[] = {588738657389.9703,  8161718777.729036, 55662956.624278255,
@@ -87,6 +92,7 @@ T cyl_y0(T x) {
 
   if (x <= 5.5) {
     // 3 < x <= 5.5, t = x^2; the second zero factored out.
+    // |relative error of the fit| < 2^-51.9 (tools/table_errors.py).
     static constexpr eval_type P[] = {-22213976967566.19, -551074352067.2264,  43600098638.60306,
                                       -695904393.9461962, 4690528.861167863,   -14566.865832663636,
                                       17.427031242901595};
@@ -101,6 +107,7 @@ T cyl_y0(T x) {
 
   if (x <= 8) {
     // 5.5 < x <= 8, t = x^2; the third zero factored out.
+    // |relative error of the fit| < 2^-50.6 (tools/table_errors.py).
     static constexpr eval_type P[] = {-8072872690515021.0, 670166418691732.4,  -128299123640.88687,
                                       -193630512667.72083, 2195882717.0518103, -10085539.923498211,
                                       21363.5341693139,    -17.439661319197498};
@@ -124,6 +131,7 @@ T cyl_y1(T x) {
 
   if (x <= 4) {
     // 0 < x <= 4, t = x^2; the first zero factored out.
+    // |relative error of the fit| < 2^-53.0 (tools/table_errors.py).
     static constexpr eval_type P[] = {40535726612579.55,  5470861171652.543,  -375959744978.196,
                                       7214454821.450256,  -59157479.9974084,  221579.5322228026,
                                       -317.1442466004613};
@@ -144,6 +152,7 @@ T cyl_y1(T x) {
 
   if (x <= 8) {
     // 4 < x <= 8, t = x^2; the second zero factored out.
+    // |relative error of the fit| < 2^-49.2 (tools/table_errors.py).
     static constexpr eval_type P[] = {1.1514276357909012e+19, -5.680809457472421e+18, -2.3638408497043136e+16,
                                       4068627528980474.5,     -59530713129741.984,    374536739624.3849,
                                       -1195796191.2070618,    1915380.6858264203,     -1233.7180442012952};

@@ -19,6 +19,7 @@
 #include "bessel/large_argument.hpp"
 #include "bessel/scaled_value.hpp"
 #include "core/constants.hpp"
+#include "core/exp.hpp"
 #include "core/log1p_expm1.hpp"
 #include "policies/policies.hpp"
 
@@ -65,7 +66,9 @@ inline T sqrt_diff_squares(T a, T b) {
   return std::sqrt(d) * (std::sqrt(a / 2 + b / 2) * T(constants::root_two));
 }
 
-// a - tanh a, a >= 0: its Taylor series below 0.1 (the difference cancels there), else directly.
+// a - tanh a, a >= 0: its Taylor series below 0.1 (the difference cancels there, by a factor up to 300;
+// the series' truncation is below 7.2e-20 relative), else directly. The exponent of Debye's expansion
+// below and that of Kapteyn's bound (jy_huge_order.hpp) are both formed by it.
 template <class T>
 inline T a_minus_tanh(T a, T tanh_a) {
   if (a < T(0.1)) {
@@ -112,13 +115,11 @@ inline void debye_jy_below(T w, T x, T d, T& J, T& Y, T& y_log) {
     plus += b[k];
     minus += (k & 1) ? -b[k] : b[k];
   }
-  // exp leaves errno as it was: an intermediate J below or Y above the range may still be multiplied
-  // into range by the reflection; the final result is range-checked.
-  const int saved_errno = errno;
-  J = std::exp(std::log(plus / std::sqrt(2 * pi * s)) - eta);
+  // An intermediate J below or Y above the range may still be multiplied into range by the reflection:
+  // their exponentials report nothing, and the export's range check decides on the result.
+  J = zarvo::math::exp<silent_policy>(std::log(plus / std::sqrt(2 * pi * s)) - eta);
   y_log = std::log(std::sqrt(2 / (pi * s)) * minus) + eta;
-  Y = -std::exp(y_log);
-  errno = saved_errno;
+  Y = -zarvo::math::exp<silent_policy>(y_log);
 }
 
 // J_w(x) and Y_w(x) for w > 1e7 and x > w + 20 w^(1/3) (short of the large-argument region), by
@@ -179,8 +180,8 @@ inline void debye_log_ik(T v, T x, T& log_k, T& log_i) {
   const T s = std::hypot(v, x);
   const T v_eta = s + v * (std::log(x) - std::log(v + s));
   const T log_s = std::log(s);  // apart, since 2 s may overflow
-  log_k = T(0.5) * (T(log_half_pi_ulp_low) - log_s) - v_eta;  // log(pi/2) = 0.4515827052894548
-  log_i = v_eta - T(0.5) * (T(log_two_pi_ulp_low) + log_s);  // log(2 pi) = 1.8378770664093453
+  log_k = T(0.5) * (T(constants::log_half_pi_ulp_low) - log_s) - v_eta;
+  log_i = v_eta - T(0.5) * (T(constants::log_two_pi_ulp_low) + log_s);
 }
 
 // v eta = s + v log(x / (v + s)), s = sqrt(v^2 + x^2), the exponent of Debye's uniform expansion, as
@@ -260,12 +261,12 @@ inline void uniform_ik(T v, T x, bool requested_k, bool wants_i, bool reflect, T
   const T u2 = (81 * p2 - 462 * p2 * p2 + 385 * p2 * p2 * p2) / 1152 / (v * v);
   const T u3 = p * p2 * (30375 + p2 * (-369603 + p2 * (765765 + p2 * -425425))) / 414720 / (v * v * v);
   const T root_s = std::sqrt(s);  // apart, since 2 s may overflow
-  const T mk0 = T(root_half_pi_ulp_low) / root_s * ((1 - u1) + (u2 - u3));  // sqrt(pi/2)
+  const T mk0 = T(constants::root_half_pi_ulp_low) / root_s * ((1 - u1) + (u2 - u3));
   const T mk = mk0 - mk0 * v_eta_lo;
   K = scaled_exp_value(mk, 0, -v_eta);
   I = std::numeric_limits<T>::quiet_NaN();
   if (wants_i) {
-    const T mi = ((1 + u1) + (u2 + u3)) / (T(root_two_pi_ulp_low) * root_s);  // sqrt(2 pi)
+    const T mi = ((1 + u1) + (u2 + u3)) / (T(constants::root_two_pi_ulp_low) * root_s);
     I = scaled_exp_value(mi + mi * v_eta_lo, 0, v_eta);
     // The reflection term scaled as a whole: finite where (2/pi) sine K_v is, even if K_v overflows.
     if (reflect && sine != 0) I = I + scaled_exp_value((sine * T(constants::two_over_pi)) * mk, 0, -v_eta);

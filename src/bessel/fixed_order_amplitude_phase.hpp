@@ -45,7 +45,8 @@ inline fixed_order_jy<T> fixed_order_combine(T x, T y, T p, T q, T shift) {
 template <class T>
 inline fixed_order_jy<T> fixed_order_large_x0(T x) {
   if (x == std::numeric_limits<T>::infinity()) return {T(0), T(0)};
-  // Cosine part p and sine part q, t = (8/x)^2.
+  // Cosine part p and sine part q, t = (8/x)^2 in (0, 1]. |relative error of the fits| against Hankel's
+  // P0(x) and Q0(x) x/8: p < 2^-53.2, q < 2^-53.7 (tools/table_errors.py).
   static constexpr eval_type PC[] = {22779.090197304686, 41345.38663958076, 21170.523380864943,
                                      3480.648644324927,  153.76201909008356, 0.8896154842421046};
   static constexpr eval_type QC[] = {22779.090197304686, 41370.41249551042,  21215.350561880117,
@@ -64,7 +65,9 @@ inline fixed_order_jy<T> fixed_order_large_x0(T x) {
 template <class T>
 inline fixed_order_jy<T> fixed_order_large_x1(T x) {
   if (x == std::numeric_limits<T>::infinity()) return {T(0), T(0)};
-  // Cosine part p and sine part q, t = (8/x)^2; both numerators end in 0.0 (one degree lower).
+  // Cosine part p and sine part q, t = (8/x)^2 in (0, 1]; both numerators end in 0.0 (one degree lower).
+  // |relative error of the fits| against Hankel's P1(x) and Q1(x) x/8: p < 2^-54.9, q < 2^-53.9
+  // (tools/table_errors.py).
   static constexpr eval_type PC[] = {-4435757.816794128,  -9942246.505077641,  -6603373.248364939,
                                      -1523529.3511811374, -109824.05543459347, -1611.6166443246102,
                                      0.0};

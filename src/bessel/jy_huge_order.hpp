@@ -14,23 +14,13 @@
 //     modulo 2 pi exactly (v/2 is exact, its remainder mod 2 too) so that a huge order costs no phase;
 //     these forms hold for either sign of v, so no reflection is needed.
 //   between (from where those bounds no longer settle a value, at most about 135 w^(1/3) below w, up
-//     to 33 v^2), by jy_debye_airy at a cost independent of w, with d = w - x (exact there) and z = x/w:
-//       |d| <= 20 w^(1/3): Olver's uniform expansion J_w(w z) = phi(zeta) (Ai(t)/w^(1/3)
-//         + b0(zeta) Ai'(t)/w^(5/3)), Y with -Bi, -Bi', t = w^(2/3) zeta, where zeta, phi and b0 are
-//         their power series in d/w (below 5e-4 here) and t is formed from d itself, so that x loses
-//         nothing to the cancellation in 1 - z; the next terms are below 1e-16 relative for w > 1e7. Ai,
-//         Bi and their derivatives from their Maclaurin series for |t| <= 1, else from J and Y of orders
-//         1/3 and 2/3 (t < 0) or I and K of those orders (t > 0) at (2/3) |t|^(3/2) <= 85;
-//       x < w - 20 w^(1/3): Debye's expansion in a, x = w sech a, eleven terms u_k(coth a)/w^k, with
-//         the exponent w (a - tanh a) from its Taylor series (no cancellation) and applied through exp
-//         of a sum of logarithms, so that J may come out subnormal and Y finite up to the largest double;
-//       x > w + 20 w^(1/3): Debye's expansion in b, x = w sec b, eleven terms u_k(i cot b)/w^k. The
-//         phase w (tan b - b) - pi/4 as w (tau - atan tau), tau = tan b, while tau <= 1 (its series
-//         below 0.35: a moderate number, rounded relative to itself); beyond as x + r - (w/2 + 1/4) pi
-//         with cos x and sin x from the exact x, (w/2 + 1/4) reduced mod 2 exactly and only
-//         r = w (asin(w/x) - w/(x + sqrt(x^2 - w^2))), below 0.38 w, rounded: an error of about w eps in
-//         the phase, which is the function's own conditioning in x at such orders (a relative change
-//         eps of x moves the phase by about sqrt(x^2 - w^2) eps).
+//     to 33 v^2), by jy_debye_airy at a cost independent of w, with d = w - x (exact there):
+//       |d| <= 20 w^(1/3): Olver's uniform expansion (olver_expansion.hpp);
+//       x < w - 20 w^(1/3): Debye's expansion in a, x = w sech a (debye_expansion.hpp, debye_jy_below);
+//       x > w + 20 w^(1/3): Debye's expansion in b, x = w sec b (debye_expansion.hpp, debye_jy_above),
+//         whose phase carries an error of about w eps far from the transition: the function's own
+//         conditioning in x at such orders (a relative change eps of x moves the phase by about
+//         sqrt(x^2 - w^2) eps).
 //     Measured against the uniform expansion with four terms at 60 digits or more: in the transition
 //     zone relative (near zeros: against the envelope sqrt(J^2 + Y^2)) errors below 5e-14 (the rounding of
 //     t, which Ai and Bi amplify by about |t|^(3/2)); on the side x < w below 1.1e-12 (the rounding of
@@ -47,7 +37,6 @@
 // limit: the sign alternates with the order) for v = -inf.
 #pragma once
 
-#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -57,6 +46,7 @@
 #include "bessel/large_argument.hpp"
 #include "bessel/olver_expansion.hpp"
 #include "core/constants.hpp"
+#include "core/exp.hpp"
 #include "core/log1p_expm1.hpp"
 #include "core/sin_pi.hpp"
 #include "policies/policies.hpp"
@@ -65,7 +55,11 @@ namespace zarvo::math {
 
 namespace detail {
 
-// w (a - tanh a) for x = w sech a, 0 < x < w: the exponent of Kapteyn's bound on J_w(x).
+// w (a - tanh a) for x = w sech a, 0 < x < w: the exponent of Kapteyn's bound on J_w(x). a and tanh a are
+// formed from r = w/x so that nothing overflows up to w = DBL_MAX (Debye's expansion forms tanh a from
+// sqrt(w^2 - x^2), whose factors' product passes DBL_MAX there); a - tanh a by the same routine. The
+// value only meets the bounds 760 and 750 on which J and Y are settled, where the settled values and
+// the expansion's agree (J = 0, Y = -inf, also after the reflection's factor).
 template <class T>
 inline T kapteyn_exponent(T w, T x) {
   const T r = w / x;  // > 1, possibly +inf
@@ -76,15 +70,7 @@ inline T kapteyn_exponent(T w, T x) {
   const T rm1 = (w - x) / x;  // r - 1 without cancellation
   const T th = std::sqrt(rm1 * (r + 1)) / r;  // tanh a = sqrt(r^2 - 1) / r
   const T a = log1p<c_error_policy>(rm1 + std::sqrt(rm1 * (r + 1)));
-  T diff;
-  if (a < T(0.01)) {
-    // a - tanh a = a^3/3 - 2a^5/15 + 17a^7/315 - ..., to binary64 accuracy for a < 0.01.
-    const T a2 = a * a;
-    diff = a * a2 * (T(1) / 3 - a2 * (T(2) / 15 - a2 * (T(17) / 315)));
-  } else {
-    diff = a - th;
-  }
-  return w * diff;
+  return w * a_minus_tanh(a, th);
 }
 
 // Half-width of the transition zone about x = w, in units of w^(1/3): inside it the uniform (Airy-type)
@@ -129,7 +115,10 @@ huge_order_values<T> jy_huge_order(T v, T x) {
   if (x > big) {
     // With h = w/x (below 1/(33 w)), mu/(8x) = w h/2 and mu^2/(24 D^3) = w h^3/24 to within 1/(4w^2) of
     // themselves, and (mu - 1)/(2T), 3(mu - 1)(mu - 9)/(8T^2) are h^2/2 and 3h^4/8: these ratio forms
-    // stay finite where mu, T or D^3 alone would overflow.
+    // stay finite where mu, T or D^3 alone would overflow. They are the truncations of large_x_amplitude
+    // and large_x_phase_offset (large_argument.hpp) at these orders, kept apart: those take the direct
+    // series wherever they are finite (here up to about w = 1e50, where mu^3 overflows) and four phase
+    // terms, which round differently.
     const T h = w / x;
     const T h2 = h * h;
     const T s = 1 + h2 * (T(amplitude_ratio_series[0]) + h2 * T(amplitude_ratio_series[1]));
@@ -172,9 +161,8 @@ huge_order_values<T> jy_huge_order(T v, T x) {
   // f Y_w, formed as -sign(f) exp(log|Y_w| + log|f|) where Y_w alone is beyond the range.
   const auto times_y = [&](T f) {
     if (std::isinf(yw) && !std::isnan(yw_log)) {
-      const int saved_errno = errno;
-      const T m = std::exp(yw_log + std::log(std::fabs(f)));
-      errno = saved_errno;  // an overflow here is reported with the result
+      // An overflow here is reported by the export's range check on the result.
+      const T m = zarvo::math::exp<silent_policy>(yw_log + std::log(std::fabs(f)));
       return f > 0 ? -m : m;
     }
     return f * yw;

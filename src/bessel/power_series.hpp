@@ -43,7 +43,7 @@ namespace detail {
 // term that underflows from one that does not, with the margin used below.
 template <class T>
 inline T log_gamma_estimate(T w) {
-  return (w - T(0.5)) * std::log(w) - w + T(half_log_two_pi_ulp_low) + 1 / (12 * w);
+  return (w - T(0.5)) * std::log(w) - w + T(constants::half_log_two_pi_ulp_low) + 1 / (12 * w);
 }
 
 // (x/2)^v as mantissa and exponent, v >= 0, x > 0 finite.

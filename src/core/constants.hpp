@@ -1,6 +1,6 @@
 // Mathematical constants and range limits shared by the families, each as the binary64 value the
-// routines use: the correctly rounded value of the constant named (tools/check_constants.py compares
-// every one with a high-precision value).
+// routines use: the correctly rounded value of the constant named, or for a name ending in _ulp_low the
+// double just below it (tools/check_constants.py compares every one with a high-precision value).
 #pragma once
 
 #include <limits>
@@ -19,11 +19,16 @@ inline constexpr double two_over_pi = 0.6366197723675814;
 
 // Roots and logarithms of multiples of pi.
 inline constexpr double root_two_over_pi = 0.7978845608028654;  // sqrt(2/pi)
-inline constexpr double root_half_pi = 1.2533141373155003;      // sqrt(pi/2)
-inline constexpr double root_two_pi = 2.5066282746310007;       // sqrt(2 pi)
-inline constexpr double log_two_pi = 1.8378770664093456;        // log(2 pi)
 inline constexpr double half_log_two_pi = 0.9189385332046728;   // log(2 pi)/2 = log sqrt(2 pi)
-inline constexpr double log_half_pi = 0.4515827052894549;       // log(pi/2)
+
+// The same, 1 ulp below the correctly rounded values, as the Bessel sites that use them have them (their
+// results depend on these values): Debye's uniform expansion for I and K and its logarithms, and the
+// Stirling estimate of log Gamma that sizes the power series.
+inline constexpr double root_half_pi_ulp_low = 1.2533141373155001;     // sqrt(pi/2)
+inline constexpr double root_two_pi_ulp_low = 2.5066282746310002;      // sqrt(2 pi)
+inline constexpr double log_half_pi_ulp_low = 0.4515827052894548;      // log(pi/2)
+inline constexpr double log_two_pi_ulp_low = 1.8378770664093453;       // log(2 pi)
+inline constexpr double half_log_two_pi_ulp_low = 0.9189385332046727;  // log(2 pi)/2
 
 // e, logarithms of 2, Euler's constant.
 inline constexpr double e = 2.718281828459045;
@@ -42,16 +47,23 @@ inline constexpr double airy_ai_zero = 0.3550280538878172;
 
 // The binary64 layout: 53 significand bits, of which the 52 below the leading one are stored as the
 // fraction field, below an exponent field biased by 1023; is_binary64 tells whether T has that layout.
-inline constexpr int binary64_digits = 53;
-inline constexpr int binary64_fraction_bits = binary64_digits - 1;
+inline constexpr int binary64_fraction_bits = 52;
 inline constexpr int binary64_exponent_bias = 1023;
 template <class T>
 inline constexpr bool is_binary64 =
-    std::numeric_limits<T>::is_iec559 && std::numeric_limits<T>::digits == binary64_digits;
+    std::numeric_limits<T>::is_iec559 && std::numeric_limits<T>::digits == binary64_fraction_bits + 1;
 
-// The threshold the routines test exponents against: exp(x) overflows above about 709.78, so exp of
-// anything up to 709 is finite.
+// The range of exp. log_max_value = log(DBL_MAX), the largest double whose exp is finite; exp_limit, the
+// threshold the routines test exponents against, a little below it so that exp of anything up to it is
+// finite with room to spare. log_min_value = log(2^-1022), the logarithm of the smallest normal number;
+// exp_normal_limit, the threshold short of it: e^-x is a normal number for every x up to it.
+// log_half_min_subnormal = log(2^-1075), whose correctly rounded value lies just below it: e^x rounds to 0
+// for every x up to it, and to a nonzero value for every x above.
+inline constexpr double log_max_value = 709.782712893384;
 inline constexpr double exp_limit = 709;
+inline constexpr double log_min_value = -708.3964185322641;
+inline constexpr double exp_normal_limit = 708;
+inline constexpr double log_half_min_subnormal = -745.1332191019412;
 
 // 170! ~ 7.26e306 is the largest factorial in the binary64 range: the last entry of the factorial table.
 inline constexpr unsigned factorial_max = 170;

@@ -1,4 +1,5 @@
-// Evaluation of constant coefficient tables, series and continued fractions.
+// Evaluation of constant coefficient tables and of series (the continued fractions live with the Bessel
+// functions that use them, bessel/continued_fractions.hpp).
 //
 // Tables are stored in ascending powers (element k multiplies x^k); their length is a template parameter,
 // so every evaluator below is unrolled at compile time and no loop runs over a runtime length.

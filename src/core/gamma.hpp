@@ -29,6 +29,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "core/constants.hpp"
 #include "core/evaluation.hpp"
@@ -52,7 +53,9 @@ inline constexpr std::uint32_t lanczos_denominators[lanczos_terms] = {
     0u, 39916800u, 120543840u, 150917976u, 105258076u, 45995730u, 13339535u,
     2637558u, 357423u, 32670u, 1925u, 66u, 1u};
 
-// The Lanczos sum as a rational function of z, z > 0.
+// The Lanczos sum as a rational function of z, z > 0. |relative error of the approximation of Gamma(z)|
+// < 2^-53.0 on [2^-30, 2^30] (tools/table_errors.py), largest as z grows: the sum tends to num[12], which
+// is sqrt(2 pi) 1 ulp low.
 template <class T>
 inline T lanczos_rational(T z) {
   static constexpr T num[lanczos_terms] = {
@@ -64,6 +67,7 @@ inline T lanczos_rational(T z) {
 }
 
 // The same sum times exp(-g), for forms that divide by e^(z + g - 1/2) themselves (beta), z > 0.
+// |relative error of the approximation of Gamma(z)| < 2^-53.9 on [2^-30, 2^30] (tools/table_errors.py).
 inline constexpr eval_type lanczos_scaled_numerators[lanczos_terms] = {
     56906521.913471565, 103794043.11634454, 86363131.2881386,   43338889.32467614,
     14605578.087685067, 3481712.154980646,  601859.6171681099,  75999.29304014542,
@@ -163,7 +167,8 @@ T lgamma_small_arg(T z, T zm1, T zm2) {
       } while (z >= 3);
       zm2 = z - 2;
     }
-    // 2 < z < 3, variable zm2 = z - 2; r = (z - 2)(z + 1).
+    // 2 < z < 3, variable zm2 = z - 2; r = (z - 2)(z + 1). |relative error of the fit r (Y + P1/Q1)
+    // against log Gamma(z)| < 2^-56.2 on [2, 3] (tools/table_errors.py).
     static constexpr T P1[7] = {-0.01803556856784494,  0.02512664961998968,   0.049410315156753225,
                                 0.0172491608709614,    -0.0002594535632054381, -0.0005410098692152044,
                                 -3.245886498259485e-05};
@@ -187,7 +192,8 @@ T lgamma_small_arg(T z, T zm1, T zm2) {
     z += 1;
   }
   if (z <= T(1.5)) {
-    // 1 <= z <= 1.5, variable zm1 = z - 1; r = (z - 1)(z - 2).
+    // 1 <= z <= 1.5, variable zm1 = z - 1; r = (z - 1)(z - 2). |relative error of the fit r (Y + P2/Q2)
+    // against log Gamma(z)| < 2^-58.0 (tools/table_errors.py).
     static constexpr T P2[7] = {0.04906224540690395,  -0.09691175301595212, -0.4149833583594954,
                                 -0.4065671242119384,  -0.1584135863906922,  -0.024014982064857155,
                                 -0.0010034668769627955};
@@ -202,7 +208,8 @@ T lgamma_small_arg(T z, T zm1, T zm2) {
     const T R = poly_eval(P2, zm1) / poly_eval(Q2, zm1);
     return (r * T(0.5281534194946289) + r * R) + result;
   }
-  // 1.5 < z <= 2, variable 2 - z; r = (z - 1)(z - 2).
+  // 1.5 < z <= 2, variable 2 - z; r = (z - 1)(z - 2). |relative error of the fit r (Y + P3/Q3) against
+  // log Gamma(z)| < 2^-55.2 (tools/table_errors.py).
   static constexpr T P3[6] = {-0.029232972183027003, 0.14421626775719232,    -0.14244039073863127,
                               0.05428096940550536,   -0.008505359768683364,  0.0004311713426792973};
   static constexpr T Q3[7] = {1.0,
@@ -219,26 +226,27 @@ T lgamma_small_arg(T z, T zm1, T zm2) {
 
 // ---- Gamma(1 + dz) - 1 --------------------------------------------------------------------------------
 
-// The inner calls are c_error_policy instances (none of them can fail for these arguments) except the
-// expm1 of the negative branch, which is the throwing instance; Policy only selects the final check, so
-// the routine can be instantiated with either policy.
+// The inner calls are c_error_policy instances (none of them can fail for these arguments; a result
+// near dz = 0 may be subnormal), silent_policy ones under silent_policy, except the expm1 of the negative
+// branch, which is the throwing instance; otherwise Policy only selects the final check, so the routine
+// can be instantiated with any policy, and under silent_policy it records nothing.
 template <class Policy, class T>
 T tgamma1pm1(T dz) {
+  using inner = std::conditional_t<std::is_same_v<Policy, silent_policy>, silent_policy, c_error_policy>;
   constexpr const char* function = "zarvo::math::tgamma1pm1<%!%>(%1%)";
   T result;
   if (dz < 0) {
     if (dz < T(-0.5)) {
-      result = zarvo::math::tgamma<c_error_policy>(1 + dz) - 1;
+      result = zarvo::math::tgamma<inner>(1 + dz) - 1;
     } else {
       // log Gamma(1 + dz) = log Gamma(2 + dz) - log1p(dz), with 2 + dz in [1.5, 2).
       result = zarvo::math::expm1<throwing_policy>(lgamma_small_arg(dz + 2, dz + 1, dz) -
-                                                   zarvo::math::log1p<c_error_policy>(dz));
+                                                   zarvo::math::log1p<inner>(dz));
     }
   } else if (dz < 2) {
-    result = checked_narrowing<c_error_policy>(
-        zarvo::math::expm1<c_error_policy>(lgamma_small_arg(dz + 1, dz, dz - 1)));
+    result = checked_narrowing<inner>(zarvo::math::expm1<inner>(lgamma_small_arg(dz + 1, dz, dz - 1)));
   } else {  // dz >= 2, and NaN
-    result = zarvo::math::tgamma<c_error_policy>(1 + dz) - 1;
+    result = zarvo::math::tgamma<inner>(1 + dz) - 1;
   }
   return checked_narrowing<Policy>(result, function);
 }

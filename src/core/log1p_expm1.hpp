@@ -45,7 +45,8 @@ inline T expm1(T x) {
     return std::exp(x) - 1;
   }
   if (a < std::numeric_limits<T>::epsilon()) return x;
-  // |x| <= 0.5, expm1(x) = x * Y + x * P(x)/Q(x); Y + P[0] = 1 exactly.
+  // |x| <= 0.5, expm1(x) = x * Y + x * P(x)/Q(x); Y + P[0] = 1 exactly. |relative error of the fit|
+  // < 2^-56.1 (tools/table_errors.py).
   static constexpr T Y = 1.028127670288086;
   static constexpr T P[] = {-0.028127670288085938, 0.5127818629906453,    -0.06310029069350198,
                             0.011638457975729296,  -0.00052143390687521,  2.1491399776965687e-05};

@@ -51,6 +51,7 @@ template <class T>
 T expint_e1(T z) {
   if (z <= 1) {
     // 0 < z <= 1, variable z: E1(z) = z - log(z) - Y + P(z)/Q(z), with Y + P(0) = Euler's constant.
+    // |relative error of the fit| < 2^-54.2 (tools/table_errors.py).
     static constexpr eval_type Y = 0.6637353897094727;
     static constexpr eval_type P[] = {
         0.0865197248079398,     0.03209136653035592,   -0.2450882166397615,
@@ -61,7 +62,8 @@ T expint_e1(T z) {
     return ((z - std::log(z)) - Y) + poly_eval(P, z) / poly_eval(Q, z);
   }
   if (z < e1_zero_start) {
-    // 1 < z < 745.2, variable r = 1/z: E1(z) = (e^-z / z) * (1 + P(r)/Q(r)).
+    // 1 < z < 745.2, variable r = 1/z: E1(z) = (e^-z / z) * (1 + P(r)/Q(r)). |relative error of the fit
+    // 1 + P/Q against E1(z) z e^z| < 2^-55.3 for every z > 1 (tools/table_errors.py).
     static constexpr eval_type P[] = {
         -1.2101319065772557e-19, -0.9999999999999988, -43.3058660811818,   -724.5814827914625,
         -6046.825011271104,      -27182.625446673395, -66598.26523454186,  -86273.15677116495,
@@ -106,6 +108,7 @@ inline T ei_rational_form(T x, T t, eval_type Y, const eval_type (&P)[N], const 
 }
 
 // Ei(x) for x > 40 (and NaN), t = 1/x: Ei(x) = x + (e^x / x) * (Y + P(t)/Q(t)), with Y + P(0) = 1 exactly.
+// |relative error of the fit Y + P/Q against (Ei(x) - x) x e^-x| < 2^-54.7 (tools/table_errors.py).
 template <class Policy, class T>
 T expint_above_40(T x) {
   constexpr const char* function = "zarvo::math::expint<%1%>(%1%)";
@@ -145,7 +148,8 @@ T expint(T x) {
   if (x == 0) return -Policy::template overflow_error<T>(function, nullptr);
 
   if (x <= 6) {
-    // 0 < x <= 6, t = x/3 - 1: Ei(x) = (x - root) * P(t)/Q(t) + log(x / root).
+    // 0 < x <= 6, t = x/3 - 1: Ei(x) = (x - root) * P(t)/Q(t) + log(x / root). |relative error of the fit
+    // against (Ei(x) - log(x / root)) / (x - root)| < 2^-52.2 (tools/table_errors.py).
     // The positive root of Ei, 0.372507410781366634461991866580..., as a double plus its remainder.
     static constexpr eval_type r1 = 0.3725074107813666;
     static constexpr eval_type r2 = 1.3140183414386028e-17;
@@ -172,7 +176,8 @@ T expint(T x) {
   }
 
   if (x <= 10) {
-    // 6 < x <= 10, t = x/2 - 4: Ei(x) = x + (e^x / x) * (Y + P(t)/Q(t)).
+    // 6 < x <= 10, t = x/2 - 4: Ei(x) = x + (e^x / x) * (Y + P(t)/Q(t)). |relative error of the fit
+    // Y + P/Q against (Ei(x) - x) x e^-x| < 2^-53.9 (tools/table_errors.py).
     static constexpr eval_type Y = 1.1589851379394531;
     static constexpr eval_type P[] = {
         0.001393240861994028,    -0.034992122182388875,   -0.026409552075413484,
@@ -185,7 +190,8 @@ T expint(T x) {
   }
 
   if (x <= 20) {
-    // 10 < x <= 20, t = x/5 - 3: Ei(x) = x + (e^x / x) * (Y + P(t)/Q(t)).
+    // 10 < x <= 20, t = x/5 - 3: Ei(x) = x + (e^x / x) * (Y + P(t)/Q(t)). |relative error of the fit
+    // Y + P/Q against (Ei(x) - x) x e^-x| < 2^-53.4 (tools/table_errors.py).
     static constexpr eval_type Y = 1.0869731903076172;
     static constexpr eval_type P[] = {
         -0.008938910943569457,  -0.048460773012713405,  -0.06528104442222368,
@@ -200,7 +206,8 @@ T expint(T x) {
 
   if (x <= 40) {
     // 20 < x <= 40, t = x/10 - 3: Ei(x) = x + (e^x / x) * (Y + P(t)/Q(t)). The last coefficients are
-    // kept as the fit left them: P's is negligible and Q's is exactly 0.
+    // kept as the fit left them: P's is negligible and Q's is exactly 0. |relative error of the fit
+    // Y + P/Q against (Ei(x) - x) x e^-x| < 2^-52.7 (tools/table_errors.py).
     static constexpr eval_type Y = 1.0393753051757812;
     static constexpr eval_type P[] = {
         -0.003561651489144476,  -0.022993032035798232,  -0.04498143504822779,

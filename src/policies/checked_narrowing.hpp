@@ -2,11 +2,11 @@
 //   infinity  -> ERANGE, the infinity of the value's sign
 //   subnormal -> ERANGE, the value unchanged
 //   NaN       -> unchanged, errno untouched (it fails both comparisons)
-// The check is idempotent. Under throwing_policy only the infinity test is made, and it raises an
+// The check is idempotent. The reports go through the policy: under silent_policy the values are the
+// same and nothing is recorded. Under throwing_policy only the infinity test is made, and it raises an
 // overflow error "numeric overflow" naming the given function.
 #pragma once
 
-#include <cerrno>
 #include <cmath>
 #include <limits>
 #include <type_traits>
@@ -23,11 +23,9 @@ inline T checked_narrowing(T value, const char* function = nullptr) {
     if (std::fabs(value) > max_finite) return Policy::template overflow_error<T>(function, "numeric overflow");
     return value;
   } else {
-    if (std::fabs(value) > max_finite) {
-      errno = ERANGE;
-      return std::copysign(std::numeric_limits<T>::infinity(), value);
-    }
-    if (std::fabs(value) < min_normal && value != 0) errno = ERANGE;
+    if (std::fabs(value) > max_finite)
+      return std::copysign(Policy::template overflow_error<T>(function, nullptr), value);
+    if (std::fabs(value) < min_normal && value != 0) return Policy::denormal_error(function, nullptr, value);
     return value;
   }
 }

@@ -1,4 +1,4 @@
-// The two error policies. Every generic routine takes one as its first template parameter; each offers one
+// The error policies. Every generic routine takes one as its first template parameter; each offers one
 // static operation per error_kind, taking the routine's function-name literal, a message literal and, for
 // most kinds, the offending value, and returning the value the routine then returns.
 //
@@ -14,6 +14,10 @@
 //   evaluation  EDOM    the value computed so far
 //   rounding    ERANGE  +-largest finite value by the sign of the value (NaN: negative), or the
 //                       integer sentinel the routine passes (itrunc, round_to_int)
+//
+// silent_policy: the policy of inner evaluations whose reports are no result's (a term that a later factor
+// may bring back into range, an intermediate beyond it): each kind yields the value c_error_policy
+// yields and records nothing, and the export decides what the caller sees from its own result.
 //
 // throwing_policy: used only by the few internal calls that must raise (sin_pi_x's negative branch, the
 // log1p of the exponential integral, ...). Domain, pole, overflow and rounding errors compose a message and
@@ -74,6 +78,41 @@ struct c_error_policy {
   }
 };
 
+struct silent_policy {
+  template <class T>
+  static T domain_error(const char*, const char*, const T&) noexcept {
+    return std::numeric_limits<T>::quiet_NaN();
+  }
+  template <class T>
+  static T pole_error(const char*, const char*, const T&) noexcept {
+    return std::numeric_limits<T>::quiet_NaN();
+  }
+  template <class T>
+  static T overflow_error(const char*, const char*) noexcept {
+    return std::numeric_limits<T>::infinity();
+  }
+  template <class T>
+  static T underflow_error(const char*, const char*) noexcept {
+    return T(0);
+  }
+  template <class T>
+  static T denormal_error(const char*, const char*, const T& value) noexcept {
+    return value;
+  }
+  template <class T>
+  static T evaluation_error(const char*, const char*, const T& value) noexcept {
+    return value;
+  }
+  template <class T>
+  static T rounding_error(const char*, const char*, const T& value) noexcept {
+    return value > 0 ? std::numeric_limits<T>::max() : -std::numeric_limits<T>::max();
+  }
+  template <class T, class R>
+  static R rounding_error(const char*, const char*, const T&, R c_result) noexcept {
+    return c_result;
+  }
+};
+
 struct throwing_policy {
   template <class T>
   [[noreturn]] static T domain_error(const char* function, const char* message, const T& value) {
@@ -107,5 +146,6 @@ struct throwing_policy {
 
 namespace zarvo::math {
 using policies::c_error_policy;
+using policies::silent_policy;
 using policies::throwing_policy;
 }  // namespace zarvo::math

@@ -88,6 +88,20 @@ TEST(Tgamma1pm1, BothInstancesAgree) {
   EXPECT_EQ(zm::tgamma1pm1<c_error_policy>(0.0), 0.0);
 }
 
+TEST(Tgamma1pm1, SilentInstanceRecordsNothing) {
+  // Next to dz = 0 the result is subnormal: ERANGE under the C policy, the same value and nothing recorded
+  // under the silent one (the Bessel engines take it as an inner term); likewise where Gamma overflows.
+  for (double dz : {1e-310, -1e-310, 200.0, 0.25}) {
+    errno = 0;
+    const double c = zm::tgamma1pm1<c_error_policy>(dz);
+    const int c_errno = errno;
+    errno = 0;
+    EXPECT_EQ(zm::tgamma1pm1<zm::silent_policy>(dz), c) << dz;
+    EXPECT_EQ(errno, 0) << dz;
+    EXPECT_EQ(c_errno, dz == 0.25 ? 0 : ERANGE) << dz;
+  }
+}
+
 TEST(LgammaSmallArg, Accuracy) {
   // z - 1 and z - 2 are exact for the reference points from 0.5 to 4 (and needed only roughly below).
   zarvo::test::check_reference(

@@ -1,5 +1,5 @@
-// Evaluation primitives: table evaluators, series and continued fractions, rounding, sin(pi x), log1p
-// and expm1, under both policies where they differ.
+// Evaluation primitives: table evaluators, series and continued fractions, rounding, sin(pi x), log1p,
+// expm1 and exp, under the policies where they differ.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -10,7 +10,9 @@
 #include <string>
 #include <utility>
 
+#include "core/constants.hpp"
 #include "core/evaluation.hpp"
+#include "core/exp.hpp"
 #include "core/log1p_expm1.hpp"
 #include "core/rounding.hpp"
 #include "core/sin_pi.hpp"
@@ -327,6 +329,32 @@ TEST(Log1pExpm1, ExactValuesUnderBothPolicies) {
   EXPECT_TRUE(std::isnan(zm::expm1<throwing_policy>(nan)));
   EXPECT_TRUE(std::isnan(zm::log1p<throwing_policy>(nan)));
   EXPECT_EQ(errno, 0);
+}
+
+// exp<Policy>: the platform's exp, value and errno, under the C policy, including each side of both ends
+// of the range (a threshold one ulp off changes a value there); the same values without errno under the
+// silent policy.
+TEST(Exp, PlatformValuesAndErrnoUnderTheCPolicyNothingUnderTheSilentOne) {
+  const double top = zm::constants::log_max_value;
+  const double bottom = zm::constants::log_half_min_subnormal;
+  for (double x : {top, std::nextafter(top, inf), std::nextafter(top, 0.0), 710.0, inf, bottom,
+                   std::nextafter(bottom, 0.0), std::nextafter(bottom, -inf), -740.0, -720.0, -1.0, 0.0, -inf, nan}) {
+    errno = 0;
+    const double platform = std::exp(x);
+    const int platform_errno = errno;
+    errno = 0;
+    const double c = zm::exp<c_error_policy>(x);
+    EXPECT_EQ(errno, platform_errno) << x;
+    errno = 0;
+    const double s = zm::exp<zm::silent_policy>(x);
+    EXPECT_EQ(errno, 0) << x;
+    if (std::isnan(platform)) {
+      EXPECT_TRUE(std::isnan(c) && std::isnan(s)) << x;
+    } else {
+      EXPECT_EQ(c, platform) << x;
+      EXPECT_EQ(s, platform) << x;
+    }
+  }
 }
 
 TEST(Log1pExpm1, Errors) {

@@ -1,4 +1,5 @@
-// The C error convention: what each error kind yields under c_error_policy, and the final range check.
+// The C error convention: what each error kind yields under c_error_policy (and, with nothing recorded,
+// under silent_policy), and the final range check.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -13,6 +14,7 @@ namespace {
 
 using zarvo::math::c_error_policy;
 using zarvo::math::checked_narrowing;
+using zarvo::math::silent_policy;
 using zarvo::math::throwing_policy;
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double big = std::numeric_limits<double>::max();
@@ -46,6 +48,39 @@ TEST(CErrorPolicy, EachKindSetsItsErrnoAndValue) {
     EXPECT_EQ(errno, r.expected_errno) << r.kind;
     if (std::isnan(r.expected)) EXPECT_TRUE(std::isnan(v)) << r.kind;
     else EXPECT_EQ(v, r.expected) << r.kind;
+  }
+}
+
+template <class P>
+double raise_kind(int kind) {
+  switch (kind) {
+    case 0: return P::domain_error(fn, "m", 2.0);
+    case 1: return P::pole_error(fn, "m", 0.0);
+    case 2: return P::template overflow_error<double>(fn, "m");
+    case 3: return P::template underflow_error<double>(fn, "m");
+    case 4: return P::denormal_error(fn, "m", 3 * denorm);
+    case 5: return P::evaluation_error(fn, "m", 1.5);
+    case 6: return P::rounding_error(fn, "m", -3e9);
+    default: return double(P::rounding_error(fn, "m", 3e9, -2147483647));
+  }
+}
+
+TEST(SilentPolicy, EachKindYieldsTheCValueAndRecordsNothing) {
+  for (int kind = 0; kind < 8; ++kind) {
+    errno = 0;
+    const double c = raise_kind<c_error_policy>(kind);
+    errno = 0;
+    const double s = raise_kind<silent_policy>(kind);
+    EXPECT_EQ(errno, 0) << "kind " << kind;
+    if (std::isnan(c)) EXPECT_TRUE(std::isnan(s)) << "kind " << kind;
+    else EXPECT_EQ(s, c) << "kind " << kind;
+  }
+  for (double v : {inf, -inf, tiny / 2, -denorm, 1.5}) {
+    errno = 0;
+    EXPECT_EQ(checked_narrowing<silent_policy>(v), checked_narrowing<c_error_policy>(v)) << v;
+    errno = 0;
+    (void)checked_narrowing<silent_policy>(v);
+    EXPECT_EQ(errno, 0) << v;
   }
 }
 
