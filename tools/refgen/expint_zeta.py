@@ -111,6 +111,27 @@ def negative_zeta_points():
     for lo, hi, n in ((-1, 0, 15), (-20, -1, 25), (-64, -20, 20), (-142, -64, 20), (-171, -142, 15),
                       (-262, -171, 25)):
         ss += uniform(rng, lo, hi, n)
+    # The reflection's rounded inputs (2 pi, 1 - s, the Lanczos base) cost up to 400 ulps before their
+    # correction: a denser draw over (-170, 0), on both sides of sc = 3 (Gamma from the exact -s below),
+    # of sc = 142 and at the odd integers (exact factorials).
+    rng = random.Random(20270103)
+    for lo, hi, n in ((-2, 0, 30), (-4, -2, 20), (-16, -4, 30), (-64, -16, 30), (-128, -64, 30), (-170, -128, 30)):
+        ss += uniform(rng, lo, hi, n)
+    ss += [-127.0532254040625, -1.9999999999999998, -2.0000000000000004, -2.5, -3.0, -99.0, -141.0,
+           -140.99999999999997, -141.00000000000003, -0.11831844457666384, -5.303106729246507]
+    # The overflow margin of the split form: zeta(s) passes -DBL_MAX near s = -260.17; the band where it is
+    # finite but within a factor e of the range (about -260.166 to -260.088), the last finite double
+    # and the first beyond it.
+    top, beyond = -260.166, -260.2  # |zeta| below and above the overflow; bisect to adjacent doubles
+    while math.nextafter(top, -math.inf) != beyond:
+        mid = (top + beyond) / 2
+        if mid in (top, beyond):
+            break
+        if abs(zeta(mid)) < OVERFLOW:
+            top = mid
+        else:
+            beyond = mid
+    ss += [-260.088, -260.1, -260.13, -260.166, top, math.nextafter(top, -math.inf), -260.2, -260.3]
     return ss
 
 
