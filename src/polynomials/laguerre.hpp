@@ -84,7 +84,7 @@ T laguerre_difference_form(unsigned n, std::int64_t m, T x, T p1) {
   for (std::int64_t k = 1; k < n; ++k) {
     laguerre_differences<T> next = u;
     laguerre_difference_step(next, k, mm1, x);
-    if (!std::isfinite(next.L) || !std::isfinite(next.d)) [[unlikely]] {
+    if (!std::isfinite(next.L)) [[unlikely]] {  // an overflow of d reaches L in the same step
       const int e = std::ilogb(std::max(std::fabs(u.L), std::fabs(u.d))) + headroom;
       u = {std::ldexp(u.L, -e), std::ldexp(u.d, -e), std::ldexp(u.cL, -e), std::ldexp(u.cd, -e)};
       scale += e;

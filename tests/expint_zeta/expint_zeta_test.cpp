@@ -27,9 +27,10 @@ constexpr double expint_bound = 6;
 // riemann_zeta, s > 0: the fits are accurate to about 1.5 ulp (measured 1.4).
 constexpr double zeta_bound = 3;
 // s < 0 with 1 - s exact: the reflection corrects the rounding of 2 pi (0.35 (1 - s) ulp before, 92 at
-//   s = -260) and of the Lanczos base; what is left is the Lanczos sum and the products, measured 7.3 ulp
-//   (at s = -5.3; 7.3 also over 13,400 random s in (-170, 0)).
-constexpr double zeta_negative_bound = 8;
+//   s = -260) and of the Lanczos base (up to 10 ulp); what is left is the Lanczos sum and the products,
+//   measured 7.3 ulp (at s = -5.3; 7.3 also over 13,400 random s in (-170, 0)). For -2 < s < 0 Gamma comes
+//   from the exact -s instead: measured 3.2 (4.8 over 6,900 random s there; 7.2 with the Lanczos form).
+double zeta_negative_bound(span<const double> a) { return a[0] > -2 ? 5 : 8; }
 // s < 0 with 1 - s rounded (just above -2^k, down to -256): the rounding error of 1 - s, up to
 //   ulp(1 - s)/2, would move the result by |psi(1 - s) - log(2 pi)| times that (950 ulp just above
 //   s = -256); the reflection corrects it to first order (measured 2.6).
@@ -112,7 +113,7 @@ TEST(RiemannZeta, ReferenceDataPositive) {
 
 TEST(RiemannZeta, ReferenceDataNegative) {
   zarvo::test::check_reference("riemann_zeta_negative", [](span<const double> a) { return zeta_of(a); },
-                               zeta_negative_bound);
+                               [](span<const double> a) { return zeta_negative_bound(a); });
 }
 
 TEST(RiemannZeta, ReferenceDataNegativeRoundedComplement) {

@@ -119,6 +119,11 @@ def negative_zeta_points():
         ss += uniform(rng, lo, hi, n)
     ss += [-127.0532254040625, -1.9999999999999998, -2.0000000000000004, -2.5, -3.0, -99.0, -141.0,
            -140.99999999999997, -141.00000000000003, -0.11831844457666384, -5.303106729246507]
+    # Where the Lanczos base's rounding alone costs 9 to 10 ulps, and where Gamma(1 + dz) with 1 < dz < 2
+    # is 5 ulps better than the Lanczos form.
+    ss += [-10.025253787329687, -3.138207343496126, -5.249118413046577, -29.66216365538219, -27.801522643394403,
+           -26.978760744623695, -9.44333749989549, -11.683477328679198]
+    ss += [-1.6542074738353003, -1.5284059044882234, -1.2014880454357035, -1.4543847031424648]
     # The overflow margin of the split form: zeta(s) passes -DBL_MAX near s = -260.17; the band where it is
     # finite but within a factor e of the range (about -260.166 to -260.088), the last finite double
     # and the first beyond it.
