@@ -132,12 +132,18 @@ T zeta_rational(T s, T sc) {
 
 namespace detail {
 
+// The first-order change of log Gamma(sc) when Gamma is taken of the rounded sc instead of sc + sc_error:
+// sc_error psi(sc), with psi(sc) ~ log(sc) - 1/(2 sc) - 1/(12 sc^2), within 0.006 of psi for sc >= 1 and
+// so far more than the correction (below 1e-13) needs.
+template <class T>
+T zeta_gamma_argument_correction(T sc, T sc_error) {
+  return sc_error == 0 ? T(0) : sc_error * (std::log(sc) - T(0.5) / sc - 1 / (12 * sc * sc));
+}
+
 // Gamma(sc) = L(sc) zgh^(sc - 1/2) e^-zgh (Lanczos, zgh = (sc + g) - 1/2) for the reflection, sc > 1.
 // zgh_parts forms zgh and adds to correction the first-order change of the result with the exact errors
 // of the rounded inputs: zgh's two roundings (a two-sum, then the exact error of a - 1/2 for |a| > 1/2)
-// times (sc - 1/2)/zgh - 1, the slope of log(zgh^(sc - 1/2) e^-zgh); and sc_error times psi(sc), with
-// psi(sc) ~ log(sc) - 1/(2 sc) - 1/(12 sc^2), within 0.006 of psi for sc >= 1 and so far more than the
-// correction (below 1e-13) needs.
+// times (sc - 1/2)/zgh - 1, the slope of log(zgh^(sc - 1/2) e^-zgh), and that of the rounded sc.
 template <class T>
 void zeta_gamma_lanczos_parts(T sc, T sc_error, T& zgh, T& correction) {
   const T G = T(lanczos_g);
@@ -146,8 +152,7 @@ void zeta_gamma_lanczos_parts(T sc, T sc_error, T& zgh, T& correction) {
   const T sum_error = (sc - sum_sc) + (G - (sum - sum_sc));
   zgh = sum - T(0.5);
   const T zgh_error = ((sum - zgh) - T(0.5)) + sum_error;
-  correction += zgh_error * ((sc - T(0.5)) / zgh - 1);
-  if (sc_error != 0) correction += sc_error * (std::log(sc) - T(0.5) / sc - 1 / (12 * sc * sc));
+  correction += zgh_error * ((sc - T(0.5)) / zgh - 1) + zeta_gamma_argument_correction(sc, sc_error);
 }
 
 // Gamma(sc) for 1 < sc <= 142, sc not an integer: the power in one piece, as tgamma forms it.
@@ -196,7 +201,9 @@ T zeta(T s, T sc) {
   if (sc <= gamma_direct_limit) {
     T g;
     if (std::floor(sc) == sc) {
-      g = tgamma<Policy>(sc);  // (sc - 1)!, exact from the table
+      // (sc - 1)!, exact from the table; sc itself may be rounded (1 - s a tie just below an integer).
+      g = tgamma<Policy>(sc);
+      correction += detail::zeta_gamma_argument_correction(sc, sc_error);
     } else if (sc < 3) {
       // Gamma(1 + dz) with the exact dz = -s (log Gamma fitted around its zeros at 1 and 2): no rounded
       // argument, and none of the Lanczos sum's rounding (up to 10 ulps at sc ~ 1.1).

@@ -124,6 +124,9 @@ def negative_zeta_points():
     ss += [-10.025253787329687, -3.138207343496126, -5.249118413046577, -29.66216365538219, -27.801522643394403,
            -26.978760744623695, -9.44333749989549, -11.683477328679198]
     ss += [-1.6542074738353003, -1.5284059044882234, -1.2014880454357035, -1.4543847031424648]
+    # Just inside -2^k, 1 - s = 2^k + 1 - ulp(s)/2 is a tie that rounds to the integer 2^k + 1, so the
+    # factorial serves for a rounded complement (530 ulps at -128 without its correction).
+    ss += [math.nextafter(-(2.0**k), 0.0) for k in range(1, 8)] + [math.nextafter(-1.0, -math.inf)]
     # The overflow margin of the split form: zeta(s) passes -DBL_MAX near s = -260.17; the band where it is
     # finite but within a factor e of the range (about -260.166 to -260.088), the last finite double
     # and the first beyond it.
