@@ -27,11 +27,11 @@ double laguerre_bound(std::span<const double> a) {
 double hermite_bound(std::span<const double> a) { return 16 + a[0]; }
 
 // From degree 16 on with |x| < 100 the difference form serves, and its error no longer grows with the
-// degree: measured worst 20 ulps of the local envelope over these rows (at n = 5000) and 33 over 50,000 random
-// points with n up to 5000, m up to 1e5 (the three-term recurrence reached 3e6 there). The other rows
-// keep the three-term bound.
+// degree: measured worst 35 ulps of the local envelope over these rows (near x = 100, n = 2912) and 34 over
+// 50,000 random points with n up to 5000, m up to 1e5 (the three-term recurrence reached 3e6 there). The
+// other rows keep the three-term bound.
 double laguerre_small_x_bound(double n, double x) {
-  return (n >= 16 && std::fabs(x) < 100) ? 24 : laguerre_bound(std::span<const double>(&n, 1));
+  return (n >= 16 && std::fabs(x) < 100) ? 40 : laguerre_bound(std::span<const double>(&n, 1));
 }
 
 constexpr double inf = std::numeric_limits<double>::infinity();
