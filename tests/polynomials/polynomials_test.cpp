@@ -26,12 +26,14 @@ double laguerre_bound(std::span<const double> a) {
 }
 double hermite_bound(std::span<const double> a) { return 16 + a[0]; }
 
-// From degree 16 on with |x| < 100 the difference form serves, and its error no longer grows with the
-// degree: measured worst 35 ulps of the local envelope over these rows (near x = 100, n = 2912) and 34 over
-// 50,000 random points with n up to 5000, m up to 1e5 (the three-term recurrence reached 3e6 there). The
-// other rows keep the three-term bound.
+// From degree 16 on with |x| < 100 the difference form serves, and its error grows only slowly with the
+// degree: measured worst 63 ulps of the local envelope, at orders comparable to the degree and x from 40
+// to 100 (701, 406, 87.0), 35 elsewhere over these rows; over 85,000 random points with n up to 5000 and m
+// up to 2e4 also 63, and 27 below degree 32 (the three-term recurrence reached 3e6 there, and 104 at degree
+// 16). The other rows keep the three-term bound.
 double laguerre_small_x_bound(double n, double x) {
-  return (n >= 16 && std::fabs(x) < 100) ? 40 : laguerre_bound(std::span<const double>(&n, 1));
+  if (n >= 16 && std::fabs(x) < 100) return n < 32 ? 32 : 64;
+  return laguerre_bound(std::span<const double>(&n, 1));
 }
 
 constexpr double inf = std::numeric_limits<double>::infinity();

@@ -98,8 +98,8 @@ the three-term recurrence and the difference form (degree 16, |x| = 100), and th
 Scale: the local envelope where L_n^m oscillates, from the oscillator form u = e^(-x/2) x^((m+1)/2) L_n^m,
 u'' + Q u = 0 with Q = (2n + m + 1)/(2x) + (1 - m^2)/(4x^2) - 1/4: the amplitude sqrt(u^2 + u'^2/Q) / (e^(-x/2)
 x^((m+1)/2)), capped by the largest term of the recurrence (the amplitude has no meaning at a turning point,
-where Q vanishes). Where Q <= 0, for x <= 0, and where the amplitude does not exceed 2 |L_n^m(x)| the error
-is relative."""
+where Q vanishes). The error is measured in ulps of max(|L_n^m(x)|, envelope); where Q <= 0 and for x <= 0
+it is relative."""
 
 
 def envelope(n, m, x, value):
@@ -119,7 +119,7 @@ def envelope(n, m, x, value):
     big = largest_term(lambda c, p0, p1: ((2 * c + m + 1 - X) * p1 - (c + m) * p0) / (c + 1),
                        mpmath.mpf(1), m + 1 - X, n, 0)
     amplitude = min(amplitude, big)
-    return amplitude if amplitude > 2 * abs(value) else None
+    return amplitude if amplitude > abs(value) else None
 
 
 SMALL_X = [5e-324, 1e-300, 1e-17, 1e-12, 1e-10, 3.1e-9, 8.774316041254653e-07, 1e-6, 0.00034300284834747996,
@@ -140,6 +140,10 @@ def datasets():
     ds = Dataset("laguerre_small_x", ["n:u", "x:d"], SMALL_X_NOTE)
     small_x_rows(ds, [0], SMALL_X_DEGREES, SMALL_X, False)
     ds.add((1000, -0.001), settled(lag, 1000, 0, exact(-0.001)))
+    # Just above the degree switch, where the three-term recurrence loses 45 to 85 ulps.
+    for n, x in [(16, 0.06434578944570035), (17, 0.008218122814027722), (16, -4.753808759098971e-10)]:
+        v = settled(lag, n, 0, exact(x))
+        ds.add((n, x), v, scale=envelope(n, 0, x, v))
     yield ds
 
     ds = Dataset("assoc_laguerre_small_x", ["n:u", "m:u", "x:d"], SMALL_X_NOTE)
@@ -147,12 +151,20 @@ def datasets():
     small_x_rows(ds, [1, 2, 5, 40, 1000], [15, 16, 100, 1000, 2912, 5000], xs, True)
     v = settled(lag, 2912, 0, exact(8.774316041254653e-07))
     ds.add((2912, 0, 8.774316041254653e-07), v, scale=envelope(2912, 0, 8.774316041254653e-07, v))
-    # Large orders: the binomial factor C(n + m, n) overflows, finite where it does not, spuriously
-    # infinite intermediates near the top of the range.
+    # Near and beyond the top of the range: large orders (C(n + m, n) overflows, or nearly) and negative x
+    # (L_n grows like e^(2 sqrt(n |x|))), where intermediates of the difference form overflow before the result.
     for n, m, x in [(200, 100000, 0.5), (100, 1000000, 1e-3), (300, 1000, 0.0154), (304, 1000, 0.01542861276620823),
-                    (2616, 0, -51.95854973687999), (3002, 0, -48.425233840801404), (5000, 0, -99.0), (60, 4294967295, 1.0)]:
+                    (2616, 0, -51.95854973687999), (3002, 0, -48.425233840801404), (5000, 0, -99.0),
+                    (60, 4294967295, 1.0)]:
         v = settled(lag, n, m, exact(x))
         ds.add((n, m, x), v, scale=envelope(n, m, x, v) if abs(v) < 1e308 else None)
+    # Just above the degree switch, where the three-term recurrence loses 50 to 100 ulps; orders comparable
+    # to the degree at x from 40 to 100, where the difference form was found at its worst.
+    for n, m, x in [(16, 40, 16.31813167128924), (16, 1, 0.08893314397756961), (17, 2, 0.05032219583853088),
+                    (154, 185, 40.00000000001909), (701, 406, 86.99606311747222), (83, 219, 92.27879331160412),
+                    (1722, 346, 96.07313779267865)]:
+        v = settled(lag, n, m, exact(x))
+        ds.add((n, m, x), v, scale=envelope(n, m, x, v))
     yield ds
 
     ds = Dataset("laguerre", ["n:u", "x:d"], NOTE)
