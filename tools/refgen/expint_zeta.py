@@ -12,8 +12,9 @@ zeta: every interval of the positive side with its ends (2, 4, 7 in the lower in
 upper one), s near the pole on both sides, and the functional equation for negative s down to where
 Gamma(1 - s) overflows and beyond, to the end of the double range (about s = -260) and past it; values near
 negative even integers whose sin(pi s/2) keeps them representable further out. The negative arguments are
-split by whether 1 - s is exact in binary64: the export forms 1 - s in binary64, so where it rounds the
-result carries the rounding of the argument (a relative error up to ulp(1 - s)/2 times |psi(1 - s) - log(2 pi)|).
+split by whether 1 - s is exact in binary64: the export forms 1 - s in binary64, and where it rounds the
+result must still follow the exact argument (uncorrected, the rounding would move it relatively by up to
+ulp(1 - s)/2 times |psi(1 - s) - log(2 pi)|).
 """
 
 import math
