@@ -187,10 +187,10 @@ T zeta(T s, T sc) {
 
   // The relative correction for the rounded inputs (see the head comment). 2 pi = two_pi (1 + k), so
   // (2 pi)^-sc = two_pi^-sc (1 - sc k). The true complement is sc + sc_error, sc_error exact (1 - sc is
-  // exact by Sterbenz, and the rounding error of 1 - s is representable); d/dsc log (2 pi)^-sc is
-  // -log(2 pi), and d/dsc log Gamma(sc) = psi(sc) where Gamma is taken of the rounded sc. zeta(sc)
-  // receives the exact s - 1 = -s where its pole term needs it, and beyond sc = 4 its slope (below 0.07)
-  // times sc_error stays under 0.3 ulp.
+  // exact, a multiple of ulp(sc) below sc, and the rounding error of 1 - s is representable);
+  // d/dsc log (2 pi)^-sc is -log(2 pi), and d/dsc log Gamma(sc) = psi(sc) where Gamma is taken of the
+  // rounded sc. zeta(sc) receives the exact s - 1 = -s where its pole term needs it, and beyond sc = 4
+  // its slope (below 0.07) times sc_error stays under 0.3 ulp.
   static constexpr eval_type two_pi_rounding = 3.8981718325193755e-17;  // (2 pi - two_pi) / two_pi
   const T sc_error = (1 - sc) - s;
   T correction = -sc * T(two_pi_rounding) - sc_error * T(constants::log_two_pi);
