@@ -15,6 +15,13 @@
 //            is small), so Gamma is taken apart into its Lanczos form and the factors are applied in
 //            an order that stays in range until the last product; an estimate of log|zeta(s)| first
 //            sends the values far beyond the range straight to the overflow.
+//            Three inputs of the equation are rounded and their exponents multiply the rounding: 2 pi
+//            (its error times sc in (2 pi)^-sc), sc = 1 - s (rounded where 1 - s falls into a higher
+//            binade or s has digits below the ulp of 1 - s) and the Lanczos base zgh = sc + g - 1/2
+//            (in zgh^(sc - 1/2) e^-zgh). Each error is known exactly, and the result is corrected by the
+//            first-order change it causes (every term is below 1e-13, so the second order is below 1e-26).
+//            Gamma(sc) is formed here in its Lanczos form for that reason, except at integers, where the
+//            factorial is exact, and below sc = 3, where 1 + tgamma1pm1(-s) takes the exact s - 1.
 //
 // Special cases:
 //   s = 1                 pole error: EDOM, NaN
@@ -123,6 +130,41 @@ T zeta_rational(T s, T sc) {
   return 1;
 }
 
+namespace detail {
+
+// The first-order change of log Gamma(sc) when Gamma is taken of the rounded sc instead of sc + sc_error:
+// sc_error psi(sc), with psi(sc) ~ log(sc) - 1/(2 sc) - 1/(12 sc^2), within 0.006 of psi for sc >= 1 and
+// so far more than the correction (below 1e-13) needs.
+template <class T>
+T zeta_gamma_argument_correction(T sc, T sc_error) {
+  return sc_error == 0 ? T(0) : sc_error * (std::log(sc) - T(0.5) / sc - 1 / (12 * sc * sc));
+}
+
+// Gamma(sc) = L(sc) zgh^(sc - 1/2) e^-zgh (Lanczos, zgh = (sc + g) - 1/2) for the reflection, sc > 1.
+// zgh_parts forms zgh and adds to correction the first-order change of the result with the exact errors
+// of the rounded inputs: zgh's two roundings (a two-sum, then the exact error of a - 1/2 for |a| > 1/2)
+// times (sc - 1/2)/zgh - 1, the slope of log(zgh^(sc - 1/2) e^-zgh), and that of the rounded sc.
+template <class T>
+void zeta_gamma_lanczos_parts(T sc, T sc_error, T& zgh, T& correction) {
+  const T G = T(lanczos_g);
+  const T sum = sc + G;
+  const T sum_sc = sum - G;
+  const T sum_error = (sc - sum_sc) + (G - (sum - sum_sc));
+  zgh = sum - T(0.5);
+  const T zgh_error = ((sum - zgh) - T(0.5)) + sum_error;
+  correction += zgh_error * ((sc - T(0.5)) / zgh - 1) + zeta_gamma_argument_correction(sc, sc_error);
+}
+
+// Gamma(sc) for 1 < sc <= 142, sc not an integer: the power in one piece, as tgamma forms it.
+template <class T>
+T zeta_gamma_lanczos(T sc, T sc_error, T& correction) {
+  T zgh;
+  zeta_gamma_lanczos_parts(sc, sc_error, zgh, correction);
+  return lanczos_rational(sc) * (std::pow(zgh, sc - T(0.5)) / std::exp(zgh));
+}
+
+}  // namespace detail
+
 template <class Policy, class T>
 T zeta(T s, T sc) {
   constexpr const char* function = "zarvo::math::zeta<%1%>(%1%)";
@@ -143,15 +185,38 @@ T zeta(T s, T sc) {
   // the rounding error of itrunc.
   T t = sin_pi_x<Policy>(h);
 
+  // The relative correction for the rounded inputs (see the head comment). 2 pi = two_pi (1 + k), so
+  // (2 pi)^-sc = two_pi^-sc (1 - sc k). The true complement is sc + sc_error, sc_error exact (1 - sc is
+  // exact, a multiple of ulp(sc) below sc, and the rounding error of 1 - s is representable);
+  // d/dsc log (2 pi)^-sc is -log(2 pi), and d/dsc log Gamma(sc) = psi(sc) where Gamma is taken of the
+  // rounded sc. zeta(sc) receives the exact s - 1 = -s where its pole term needs it, and beyond sc = 4
+  // its slope (below 0.07) times sc_error stays under 0.3 ulp.
+  static constexpr eval_type two_pi_rounding = 3.8981718325193755e-17;  // (2 pi - two_pi) / two_pi
+  const T sc_error = (1 - sc) - s;
+  T correction = -sc * T(two_pi_rounding) - sc_error * T(constants::log_two_pi);
+
   // Up to sc = 142 every factor is representable: Gamma(sc) < 1e244, including the power
-  // zgh^(sc - 1/2) < e^708 that tgamma forms in one piece below its own split threshold
-  // (sc log(sc) > 709, about sc = 143), and (2 pi)^-sc keeps the product small.
+  // zgh^(sc - 1/2) < e^708 formed in one piece, and (2 pi)^-sc keeps the product small.
   static constexpr eval_type gamma_direct_limit = 142;
   if (sc <= gamma_direct_limit) {
-    T g = tgamma<Policy>(sc);
+    T g;
+    if (std::floor(sc) == sc) {
+      // (sc - 1)!, exact from the table; sc itself may be rounded (1 - s a tie just below an integer).
+      g = tgamma<Policy>(sc);
+      correction += detail::zeta_gamma_argument_correction(sc, sc_error);
+    } else if (sc < 3) {
+      // Gamma(1 + dz) with the exact dz = -s (log Gamma fitted around its zeros at 1 and 2): no rounded
+      // argument, and none of the Lanczos sum's rounding (up to 10 ulps at sc ~ 1.1).
+      g = 1 + tgamma1pm1<Policy>(-s);
+    } else {
+      g = detail::zeta_gamma_lanczos(sc, sc_error, correction);
+    }
     T p = std::pow(T(two_pi), -sc);
-    return zeta_rational<Policy>(sc, s) * (((t + t) * p) * g);
+    const T result = zeta_rational<Policy>(sc, s) * (((t + t) * p) * g);
+    return result + result * correction;
   }
+  T zgh;
+  detail::zeta_gamma_lanczos_parts(sc, sc_error, zgh, correction);
 
   // sc > 142: Gamma(sc) = L(sc) * zgh^(sc - 1/2) * e^-zgh (Lanczos, zgh = sc + g - 1/2), so
   //   zeta(s) = (2 t zeta(sc) L(sc)) * (2 pi)^-sc * zgh^(sc - 1/2) * e^-zgh.
@@ -159,7 +224,6 @@ T zeta(T s, T sc) {
   // inside the margin of one unit above log(largest finite), so a value sent to the overflow here is
   // certainly beyond the range. zeta(sc) = 1 and L(sc) ~ sqrt(2 pi) here, and t != 0 since s is not
   // an even integer.
-  T zgh = sc + T(lanczos_g) - T(0.5);
   T lead = ((t + t) * zeta_rational<Policy>(sc, s)) * lanczos_rational(sc);
   T log_magnitude = std::log(std::fabs(lead)) + (sc - T(0.5)) * std::log(zgh) - zgh - sc * std::log(T(two_pi));
   static constexpr eval_type log_overflow_margin = 1;
@@ -178,6 +242,7 @@ T zeta(T s, T sc) {
   result *= std::exp(-zgh);
   result *= quarter;
   result *= quarter;
+  if (std::isfinite(result)) result += result * correction;  // may still round up to the overflow
   if (std::isinf(result)) {
     T inf = Policy::template overflow_error<T>(function, nullptr);
     return t < 0 ? -inf : inf;

@@ -5,12 +5,21 @@
 //   L_{c+1}^m = ((2c + m + 1) - x) L_c^m - (c + m) L_{c-1}^m) / (c + 1)
 // each operation rounded in the order written. Time is linear in n; nothing is allocated.
 //
+// From degree 16 on with |x| < 100 the recurrence runs instead on the differences d_k = L_k - L_{k-1}:
+//   d_{k+1} = d_k + ((m - 1) d_k - x L_k) * (1 / (k + 1)),   L_{k+1} = L_k + d_{k+1},
+// both sums compensated (Kahan). The rounding of (2c + m + 1) - x throws away the low digits of x before
+// the step multiplies it, and that loss grows like n^2 ulps at small |x| (1e6 ulps at n = 2000); in the
+// difference form x enters only through x L_k. The compensation keeps the long sums of nearly equal
+// increments (L ~ 1 - n x at tiny x, d_k ~ binomial increments for m > 0) from drifting by an ulp a step.
+// Below degree 16 the three-term form stays within 64 ulps of the local envelope and is kept as it is.
+//
 // Special cases: n = 0 gives 1 for every x, NaN included. Otherwise a NaN x gives NaN at once, and an
 // infinite x gives the infinity of the sign of (-x)^n, the leading term. No argument is rejected and no
 // error is reported: a result beyond the double range comes back infinite (see forward_recurrence) and
 // the final checked_narrowing sets ERANGE.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -24,6 +33,71 @@ template <class T>
 inline T laguerre_leading_infinity(unsigned n, T x) {
   return (n & 1u) ? -x : std::fabs(x);
 }
+
+// Where the difference form replaces the three-term recurrence (see the head comment).
+inline constexpr unsigned laguerre_difference_min_degree = 16;
+inline constexpr double laguerre_difference_max_abs_x = 100;
+
+template <class T>
+inline bool laguerre_use_difference_form(unsigned n, T x) {
+  return n >= laguerre_difference_min_degree && std::fabs(x) < T(laguerre_difference_max_abs_x);
+}
+
+// The state of the difference form at degree k: L_k and d_k, each with the compensation of its sum
+// (what the last additions lost, with the sign Kahan's summation keeps).
+template <class T>
+struct laguerre_differences {
+  T L, d, cL, cd;
+};
+
+// One step from degree k to k + 1; mm1 = m - 1. The reciprocal of k + 1 does not depend on the state, so
+// its division runs beside the chain of dependent operations instead of lengthening it (a division in
+// the chain made the form 1.5 times slower than the three-term recurrence; its extra rounding costs
+// nothing measurable).
+template <class T>
+inline void laguerre_difference_step(laguerre_differences<T>& u, std::int64_t k, T mm1, T x) {
+  const T g = (mm1 * u.d - x * u.L) * (T(1) / T(k + 1));
+  T y = g - u.cd;
+  T t = u.d + y;
+  u.cd = (t - u.d) - y;
+  u.d = t;
+  y = u.d - u.cL;
+  t = u.L + y;
+  u.cL = (t - u.L) - y;
+  u.L = t;
+}
+
+// L_n^m(x) for n >= 2 by the difference form, from L_1 = p1 and d_1 = m - x. As in forward_recurrence,
+// the plain loop runs first; a non-finite value never turns finite again, so a finite result is returned
+// as it is. Otherwise the loop is run again with the state kept as u * 2^scale: when a step from a finite
+// state overflows, the state is brought to about 2^-8 by an exact power of two (the step is linear in it)
+// and the step redone, so a representable result comes back finite and one beyond the range as the
+// infinity of its sign.
+template <class T>
+T laguerre_difference_form(unsigned n, std::int64_t m, T x, T p1) {
+  const T mm1 = T(m - 1);
+  const laguerre_differences<T> start{p1, T(m) - x, T(0), T(0)};
+  laguerre_differences<T> u = start;
+  for (std::int64_t k = 1; k < n; ++k) laguerre_difference_step(u, k, mm1, x);
+  if (std::isfinite(u.L)) return u.L;
+
+  constexpr int headroom = 8;
+  std::int64_t scale = 0;
+  u = start;
+  for (std::int64_t k = 1; k < n; ++k) {
+    laguerre_differences<T> next = u;
+    laguerre_difference_step(next, k, mm1, x);
+    if (!std::isfinite(next.L)) [[unlikely]] {  // an overflow of d reaches L in the same step
+      const int e = std::ilogb(std::max(std::fabs(u.L), std::fabs(u.d))) + headroom;
+      u = {std::ldexp(u.L, -e), std::ldexp(u.d, -e), std::ldexp(u.cL, -e), std::ldexp(u.cd, -e)};
+      scale += e;
+      next = u;
+      laguerre_difference_step(next, k, mm1, x);
+    }
+    u = next;
+  }
+  return times_power_of_two(u.L, scale);
+}
 }  // namespace detail
 
 // Literal: "zarvo::math::laguerre<%1%>(unsigned, %1%)"; nothing is reported.
@@ -34,6 +108,7 @@ T laguerre(unsigned n, T x) {
   if (std::isinf(x)) return detail::laguerre_leading_infinity(n, x);
   const T p1 = T(1) - x;
   if (n == 1) return p1;
+  if (detail::laguerre_use_difference_form(n, x)) return detail::laguerre_difference_form(n, 0, x, p1);
   return detail::forward_recurrence(n, T(1), p1, [x](std::int64_t c, T q0, T q1) {
     return ((T(2 * c + 1) - x) * q1 - T(c) * q0) / T(c + 1);
   });
@@ -48,6 +123,7 @@ T laguerre(unsigned n, unsigned m, T x) {
   if (std::isinf(x)) return detail::laguerre_leading_infinity(n, x);
   const T p1 = T(std::uint64_t(m) + 1) - x;
   if (n == 1) return p1;
+  if (detail::laguerre_use_difference_form(n, x)) return detail::laguerre_difference_form(n, std::int64_t(m), x, p1);
   return detail::forward_recurrence(n, T(1), p1, [x, mm = std::int64_t(m)](std::int64_t c, T q0, T q1) {
     return ((T(2 * c + mm + 1) - x) * q1 - T(c + mm) * q0) / T(c + 1);
   });

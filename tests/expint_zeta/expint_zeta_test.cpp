@@ -26,14 +26,15 @@ constexpr double denorm_min = std::numeric_limits<double>::denorm_min();
 constexpr double expint_bound = 6;
 // riemann_zeta, s > 0: the fits are accurate to about 1.5 ulp (measured 1.4).
 constexpr double zeta_bound = 3;
-// s < 0 with 1 - s exact: the binary64 constant 2 pi is 3.9e-17 relative low, and (2 pi)^-(1 - s)
-//   multiplies that by 1 - s: up to 0.35 (1 - s) ulp, 92 ulp at s = -260 (measured 88.7); tgamma adds
-//   up to 13 ulp near 1 - s = 1.
-constexpr double zeta_negative_bound = 110;
-// s < 0 with 1 - s rounded (just above -2^k, down to -256): the export forms 1 - s in binary64, and its
-//   rounding error, up to ulp(1 - s)/2, moves the result by |psi(1 - s) - log(2 pi)| times that
-//   relatively: up to about 950 ulp for 1 - s just above 256, plus the 2 pi term above (measured 922).
-constexpr double zeta_negative_rounded_bound = 1100;
+// s < 0 with 1 - s exact: the reflection corrects the rounding of 2 pi (0.35 (1 - s) ulp before, 92 at
+//   s = -260) and of the Lanczos base (up to 10 ulp); what is left is the Lanczos sum and the products,
+//   measured 7.3 ulp (at s = -5.3; 7.3 also over 13,400 random s in (-170, 0)). For -2 < s < 0 Gamma comes
+//   from the exact -s instead: measured 3.2 (4.8 over 6,900 random s there; 7.2 with the Lanczos form).
+double zeta_negative_bound(span<const double> a) { return a[0] > -2 ? 5 : 8; }
+// s < 0 with 1 - s rounded (just above -2^k, down to -256): the rounding error of 1 - s, up to
+//   ulp(1 - s)/2, would move the result by |psi(1 - s) - log(2 pi)| times that (950 ulp just above
+//   s = -256); the reflection corrects it to first order (measured 2.6).
+constexpr double zeta_negative_rounded_bound = 4;
 
 double expint_of(span<const double> a) { return zarvo_expint(a[0]); }
 double zeta_of(span<const double> a) { return zarvo_riemann_zeta(a[0]); }
@@ -112,7 +113,7 @@ TEST(RiemannZeta, ReferenceDataPositive) {
 
 TEST(RiemannZeta, ReferenceDataNegative) {
   zarvo::test::check_reference("riemann_zeta_negative", [](span<const double> a) { return zeta_of(a); },
-                               zeta_negative_bound);
+                               [](span<const double> a) { return zeta_negative_bound(a); });
 }
 
 TEST(RiemannZeta, ReferenceDataNegativeRoundedComplement) {

@@ -26,6 +26,16 @@ double laguerre_bound(std::span<const double> a) {
 }
 double hermite_bound(std::span<const double> a) { return 16 + a[0]; }
 
+// From degree 16 on with |x| < 100 the difference form serves, and its error grows only slowly with the
+// degree: measured worst 63 ulps of the local envelope, at orders comparable to the degree and x from 40
+// to 100 (701, 406, 87.0), 35 elsewhere over these rows; over 85,000 random points with n up to 5000 and m
+// up to 2e4 also 63, and 27 below degree 32 (the three-term recurrence reached 3e6 there, and 104 at degree
+// 16). The other rows keep the three-term bound.
+double laguerre_small_x_bound(double n, double x) {
+  if (n >= 16 && std::fabs(x) < 100) return n < 32 ? 32 : 64;
+  return laguerre_bound(std::span<const double>(&n, 1));
+}
+
 constexpr double inf = std::numeric_limits<double>::infinity();
 const double nan = std::numeric_limits<double>::quiet_NaN();
 
@@ -40,6 +50,20 @@ TEST(AssocLaguerre, ReferenceData) {
       "assoc_laguerre",
       [](std::span<const double> a) { return zarvo_assoc_laguerre(unsigned(a[0]), unsigned(a[1]), a[2]); },
       [](std::span<const double> a) { return laguerre_bound(a); });
+}
+
+// Small |x| and large degrees: the scale of each row is the local envelope (tools/refgen/polynomials.py).
+TEST(Laguerre, SmallArgumentLargeDegree) {
+  zarvo::test::check_reference(
+      "laguerre_small_x", [](std::span<const double> a) { return zarvo_laguerre(unsigned(a[0]), a[1]); },
+      [](std::span<const double> a) { return laguerre_small_x_bound(a[0], a[1]); });
+}
+
+TEST(AssocLaguerre, SmallArgumentLargeDegree) {
+  zarvo::test::check_reference(
+      "assoc_laguerre_small_x",
+      [](std::span<const double> a) { return zarvo_assoc_laguerre(unsigned(a[0]), unsigned(a[1]), a[2]); },
+      [](std::span<const double> a) { return laguerre_small_x_bound(a[0], a[2]); });
 }
 
 TEST(Hermite, ReferenceData) {

@@ -12,8 +12,9 @@ zeta: every interval of the positive side with its ends (2, 4, 7 in the lower in
 upper one), s near the pole on both sides, and the functional equation for negative s down to where
 Gamma(1 - s) overflows and beyond, to the end of the double range (about s = -260) and past it; values near
 negative even integers whose sin(pi s/2) keeps them representable further out. The negative arguments are
-split by whether 1 - s is exact in binary64: the export forms 1 - s in binary64, so where it rounds the
-result carries the rounding of the argument (a relative error up to ulp(1 - s)/2 times |psi(1 - s) - log(2 pi)|).
+split by whether 1 - s is exact in binary64: the export forms 1 - s in binary64, and where it rounds the
+result must still follow the exact argument (uncorrected, the rounding would move it relatively by up to
+ulp(1 - s)/2 times |psi(1 - s) - log(2 pi)|).
 """
 
 import math
@@ -111,6 +112,35 @@ def negative_zeta_points():
     for lo, hi, n in ((-1, 0, 15), (-20, -1, 25), (-64, -20, 20), (-142, -64, 20), (-171, -142, 15),
                       (-262, -171, 25)):
         ss += uniform(rng, lo, hi, n)
+    # The reflection's rounded inputs (2 pi, 1 - s, the Lanczos base) cost up to 400 ulps before their
+    # correction: a denser draw over (-170, 0), on both sides of sc = 3 (Gamma from the exact -s below),
+    # of sc = 142 and at the odd integers (exact factorials).
+    rng = random.Random(20270103)
+    for lo, hi, n in ((-2, 0, 30), (-4, -2, 20), (-16, -4, 30), (-64, -16, 30), (-128, -64, 30), (-170, -128, 30)):
+        ss += uniform(rng, lo, hi, n)
+    ss += [-127.0532254040625, -1.9999999999999998, -2.0000000000000004, -2.5, -3.0, -99.0, -141.0,
+           -140.99999999999997, -141.00000000000003, -0.11831844457666384, -5.303106729246507]
+    # Where the Lanczos base's rounding alone costs 9 to 10 ulps, and where Gamma(1 + dz) with 1 < dz < 2
+    # is 5 ulps better than the Lanczos form.
+    ss += [-10.025253787329687, -3.138207343496126, -5.249118413046577, -29.66216365538219, -27.801522643394403,
+           -26.978760744623695, -9.44333749989549, -11.683477328679198]
+    ss += [-1.6542074738353003, -1.5284059044882234, -1.2014880454357035, -1.4543847031424648]
+    # Just inside -2^k, 1 - s = 2^k + 1 - ulp(s)/2 is a tie that rounds to the integer 2^k + 1, so the
+    # factorial serves for a rounded complement (530 ulps at -128 without its correction).
+    ss += [math.nextafter(-(2.0**k), 0.0) for k in range(1, 8)] + [math.nextafter(-1.0, -math.inf)]
+    # The overflow margin of the split form: zeta(s) passes -DBL_MAX near s = -260.17; the band where it is
+    # finite but within a factor e of the range (about -260.166 to -260.088), the last finite double
+    # and the first beyond it.
+    top, beyond = -260.166, -260.2  # |zeta| below and above the overflow; bisect to adjacent doubles
+    while math.nextafter(top, -math.inf) != beyond:
+        mid = (top + beyond) / 2
+        if mid in (top, beyond):
+            break
+        if abs(zeta(mid)) < OVERFLOW:
+            top = mid
+        else:
+            beyond = mid
+    ss += [-260.088, -260.1, -260.13, -260.166, top, math.nextafter(top, -math.inf), -260.2, -260.3]
     return ss
 
 

@@ -23,6 +23,7 @@ def ulp(v):
 
 def reference(name, a):
     import bessel, bessel_ik, elliptic, expint_zeta, legendre, polynomials
+    from common import settled
     E = mpmath.mpf
     x = [E(t) if isinstance(t, float) else t for t in a]
     env = None
@@ -48,8 +49,10 @@ def reference(name, a):
     if name == "riemann_zeta": return expint_zeta.zeta(a[0]), None
     if name == "beta": return legendre.beta_ref(a[0], a[1]), None
     if name == "hermite": return polynomials.herm(a[0], x[1]), None
-    if name == "laguerre": return polynomials.lag(a[0], 0, x[1]), None
-    if name == "assoc_laguerre": return polynomials.lag(a[0], a[1], x[2]), None
+    if name in ("laguerre", "assoc_laguerre"):
+        n, m, z = (a[0], 0, a[1]) if name == "laguerre" else a
+        v = settled(polynomials.lag, n, m, E(z))  # the finite sum cancels at large n x: rising precision
+        return v, polynomials.envelope(n, m, z, v)
     if name == "assoc_legendre":
         l, m, z = a
         if l >= 2**31 or m >= 2**31 or l > 2000: return None
