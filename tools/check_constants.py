@@ -25,6 +25,7 @@ REFERENCE = {
     "one_over_pi": lambda: 1 / mp.pi,
     "two_over_pi": lambda: 2 / mp.pi,
     "root_two_over_pi": lambda: mp.sqrt(2 / mp.pi),
+    "log_two_pi": lambda: mp.log(2 * mp.pi),
     "half_log_two_pi": lambda: mp.log(2 * mp.pi) / 2,
     "e": lambda: mp.e,
     "ln_two": lambda: mp.log(2),

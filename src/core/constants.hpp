@@ -19,6 +19,7 @@ inline constexpr double two_over_pi = 0.6366197723675814;
 
 // Roots and logarithms of multiples of pi.
 inline constexpr double root_two_over_pi = 0.7978845608028654;  // sqrt(2/pi)
+inline constexpr double log_two_pi = 1.8378770664093456;        // log(2 pi)
 inline constexpr double half_log_two_pi = 0.9189385332046728;   // log(2 pi)/2 = log sqrt(2 pi)
 
 // The same, 1 ulp below the correctly rounded values, as the Bessel sites that use them have them (their
