@@ -315,7 +315,7 @@ void inner_loop(char** args, const npy_intp* dimensions, const npy_intp* steps, 
         // A chunk past a failure already found cannot hold the first one.
         if (begin > first_failure.load(std::memory_order_relaxed)) continue;
         const npy_intp end = std::min(n, begin + chunk);
-        report& r = reports[static_cast<std::size_t>(c)];
+        report r;  // the chunk's own, kept off the lines other threads write
         auto polled = [&] {
           if (stop.load(std::memory_order_relaxed)) return false;
           if (calling && !poll()) {
@@ -330,6 +330,7 @@ void inner_loop(char** args, const npy_intp* dimensions, const npy_intp* steps, 
           while (r.first.index < seen && !first_failure.compare_exchange_weak(seen, r.first.index)) {
           }
         }
+        reports[static_cast<std::size_t>(c)] = std::move(r);
       }
     };
     std::vector<std::thread> pool;
