@@ -20,7 +20,7 @@
 // raise OverflowError naming the element, with the library's message; the exception is the rule, written
 // nowhere else. A NaN order of I and K is NaN without a call (some of their NaN-order paths throw).
 //
-// Long loops. The loop checks for a signal (Ctrl-C) about every 20 ms, between blocks of at most 64
+// Long loops. The loop checks for a signal (Ctrl-C) about every 20 ms, between blocks of at most 1024
 // elements, and stops with the interpreter's exception. Above two chunks of 16384 elements the work is shared by
 // set_num_threads() threads, each taking the next chunk from an atomic counter; the first failing
 // element (the lowest index) is reported whatever the number of threads, and the flags are the union of
@@ -195,7 +195,7 @@ struct kernel {
   }
 
   // Elements [begin, end); stops at the first that must raise. poll() is called between blocks, whose
-  // size follows the cost of an element: from one element, doubling up to 64 while a block takes less
+  // size follows the cost of an element: from one element, doubling up to 1024 while a block takes less
   // than 250 us, cut to about a millisecond's worth (one element at least) when it takes more (a
   // Legendre polynomial of degree 10^6 takes 4.5 ms), so that a signal or a stop is seen within about
   // 20 ms or one element, whichever is longer.
@@ -207,7 +207,7 @@ struct kernel {
     for (std::size_t a = 0; a < k; ++a) p[a] = args[a] + begin * steps[a];
     char* out = args[k] + begin * steps[k];
     npy_intp block = 1;
-    auto lap = clock::now();
+    auto lap = end - begin > 1 ? clock::now() : clock::time_point{};  // no clock for one element
     for (npy_intp i = begin; i < end;) {
       const npy_intp stop_at = std::min(end, i + block);
       for (; i < stop_at; ++i) {
@@ -219,9 +219,9 @@ struct kernel {
       const auto now = clock::now();
       const auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(now - lap).count();
       if (took > 1000000) block = std::max<npy_intp>(1, block * 1000000 / took);
-      else if (block < 64 && took < 250000) block *= 2;
+      else if (block < 1024 && took < 250000) block *= 2;
       lap = now;
-      if (!poll()) return;
+      if (!poll(now)) return;
     }
   }
 };
@@ -239,10 +239,9 @@ thread_local bool raised_pending = false;
 // Polled between blocks on the calling thread: every ~20 ms, takes the GIL and lets the interpreter run
 // its signal handlers; false (with the exception set) when one raised, KeyboardInterrupt for Ctrl-C.
 struct signal_poll {
-  std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::time_point last{};  // the first poll, after the first block, checks
   bool interrupted = false;
-  bool operator()() {
-    const auto now = std::chrono::steady_clock::now();
+  bool operator()(std::chrono::steady_clock::time_point now) {
     if (now - last < std::chrono::milliseconds(20)) return true;
     last = now;
     const PyGILState_STATE gil = PyGILState_Ensure();
@@ -292,8 +291,7 @@ void inner_loop(char** args, const npy_intp* dimensions, const npy_intp* steps, 
   }
   if (n <= 0) return;
   const int saved_errno = errno;
-  std::fexcept_t saved_flags;
-  std::fegetexceptflag(&saved_flags, FE_ALL_EXCEPT);
+  const int flags_before = std::fetestexcept(FE_ALL_EXCEPT);
 
   report total;
   signal_poll poll;
@@ -316,9 +314,9 @@ void inner_loop(char** args, const npy_intp* dimensions, const npy_intp* steps, 
         if (begin > first_failure.load(std::memory_order_relaxed)) continue;
         const npy_intp end = std::min(n, begin + chunk);
         report r;  // the chunk's own, kept off the lines other threads write
-        auto polled = [&] {
+        auto polled = [&](std::chrono::steady_clock::time_point now) {
           if (stop.load(std::memory_order_relaxed)) return false;
-          if (calling && !poll()) {
+          if (calling && !poll(now)) {
             stop.store(true, std::memory_order_relaxed);
             return false;
           }
@@ -363,7 +361,8 @@ void inner_loop(char** args, const npy_intp* dimensions, const npy_intp* steps, 
     }
     return;
   }
-  std::fesetexceptflag(&saved_flags, FE_ALL_EXCEPT);
+  // Only the flags raised inside the loop are cleared: those of numpy's casts before it stay.
+  if (const int raised = std::fetestexcept(FE_ALL_EXCEPT) & ~flags_before) std::feclearexcept(raised);
   int raise = 0;
   if (total.flags & flag_invalid) raise |= FE_INVALID;
   if (total.flags & flag_divide) raise |= FE_DIVBYZERO;
