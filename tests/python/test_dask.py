@@ -27,9 +27,14 @@ class Distributed(unittest.TestCase):
         nu = rng.uniform(0, 50, n)
         x = rng.uniform(0, 200, n)
         degrees = rng.integers(0, 60, n)
+        calls = {"cyl_bessel_j": lambda: zm.cyl_bessel_j(nu, x), "hermite": lambda: zm.hermite(degrees, x / 10),
+                 "beta": lambda: zm.beta(x[:, None][:8], nu[None, :1000])}
+        direct, direct_time = {}, {}
         with np.errstate(all="ignore"):
-            direct = {"cyl_bessel_j": zm.cyl_bessel_j(nu, x), "hermite": zm.hermite(degrees, x / 10),
-                      "beta": zm.beta(x[:, None][:8], nu[None, :1000])}
+            for name, call in calls.items():
+                start = time.perf_counter()
+                direct[name] = call()
+                direct_time[name] = time.perf_counter() - start
         with LocalCluster(n_workers=2, threads_per_worker=1, processes=True, dashboard_address=None,
                           silence_logs=40) as cluster, Client(cluster) as client:
             self.assertEqual(len(client.scheduler_info()["workers"]), 2)
@@ -45,7 +50,7 @@ class Distributed(unittest.TestCase):
                     self.assertEqual(got.dtype, direct[name].dtype)
                     self.assertEqual(got.tobytes(), direct[name].tobytes())
                     print(f"\n{name}: {got.size} elements in {array.npartitions} chunks on 2 worker processes: "
-                          f"{took:.3f} s", file=sys.stderr)
+                          f"{took:.3f} s (the direct call: {direct_time[name]:.3f} s)", file=sys.stderr)
             # The package loads in each worker process.
             ran = client.run(lambda: zm.library_path)
             self.assertEqual(len(ran), 2)
