@@ -26,8 +26,9 @@
 // element (the lowest index) is reported whatever the number of threads, and the flags are the union of
 // all elements', as with one thread.
 //
-// Arguments are read and results written with memcpy: numpy hands over views of any alignment
-// (np.frombuffer(..., offset=1)). Pointers advance by numpy's strides; the only product is an element
+// Arguments are read and results written with memcpy, so that no alignment is assumed (numpy copies a
+// misaligned view such as np.frombuffer(..., offset=1) to an aligned buffer before a loop of this kind,
+// but the loop does not rely on it). Pointers advance by numpy's strides; the only product is an element
 // index times a stride, the byte offset of an element that exists.
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>

@@ -14,6 +14,7 @@ import math
 import os
 import re
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -345,6 +346,26 @@ class WithoutNumpy(unittest.TestCase):
         self.assertIn("more than 100 elements", out["endless"])
         self.assertIn("not complex", out["complex"])
         self.assertEqual(out["tasks"], ["raised", "returned"])
+
+
+class ElementLoops(unittest.TestCase):
+    def test_arguments_one_byte_off_their_alignment(self):
+        # The list loops take any address and stride (the ufuncs' arguments reach their loops aligned:
+        # numpy copies a misaligned view first). Read without typed loads, which the sanitizer build
+        # would report.
+        loops = ctypes.CDLL(os.path.join(os.path.dirname(zm.__file__), "libzarvo_math_kernels.so"))
+        n = 9
+        xs = [-1 + i / 4 for i in range(n)]
+        degrees = (ctypes.c_char * (4 * n + 1))()
+        points = (ctypes.c_char * (8 * n + 1))()
+        struct.pack_into(f"<{n}I", degrees, 1, *range(n))
+        struct.pack_into(f"<{n}d", points, 1, *xs)
+        data = (ctypes.c_void_p * 2)(ctypes.addressof(degrees) + 1, ctypes.addressof(points) + 1)
+        strides = (ctypes.c_int64 * 2)(4, 8)
+        out, report = (ctypes.c_double * n)(), (ctypes.c_int64 * 2)()
+        loops.zarvo_list_legendre(ctypes.c_int64(n), data, strides, out, report, None, ctypes.c_size_t(0))
+        self.assertEqual(list(report), [0, -1])
+        self.assertEqual([v.hex() for v in out], [c_call("legendre", i, x)[0].hex() for i, x in enumerate(xs)])
 
 
 class Loading(unittest.TestCase):
