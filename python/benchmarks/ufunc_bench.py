@@ -4,7 +4,8 @@
 
 - the cost of a scalar call, against np.exp on the same float;
 - cyl_bessel_j(1.5, x) and expint(x) over 1e6 elements, against the same C calls in a C loop (compiled
-  here against the library the package loaded) and against np.exp on the same array;
+  here against the library the package loaded), plain and reading errno after each call as the ufunc
+  does, and against np.exp on the same array;
 - 1e7 elements on 1, 2, 4, 8 and all cores (set_num_threads), bit-identical to one thread.
 Each figure is the best of several runs.
 """
@@ -41,6 +42,12 @@ C_LOOP = r"""
   }
 LOOP(cyl_bessel_j, zarvo_cyl_bessel_j(1.5, x[i]))
 LOOP(expint, zarvo_expint(x[i]))
+/* The same with errno cleared before each call and read after it, as a caller checking errors does. */
+#include <errno.h>
+static int seen;
+static inline double checked(double v) { seen |= errno; return v; }
+LOOP(cyl_bessel_j_errno, (errno = 0, checked(zarvo_cyl_bessel_j(1.5, x[i]))))
+LOOP(expint_errno, (errno = 0, checked(zarvo_expint(x[i]))))
 """
 
 
@@ -82,14 +89,17 @@ def main():
     out = np.empty(n)
     for name, call in [("cyl_bessel_j", lambda: zm.cyl_bessel_j(1.5, data, out=out)),
                        ("expint", lambda: zm.expint(data, out=out))]:
-        loop = getattr(loops, "loop_" + name)
-        loop.restype = ctypes.c_double
-        loop.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_int64, ctypes.c_int]
-        c = loop(data.ctypes.data, out.ctypes.data, n, options.runs)
+        c = {}
+        for variant in (name, name + "_errno"):
+            loop = getattr(loops, "loop_" + variant)
+            loop.restype = ctypes.c_double
+            loop.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_int64, ctypes.c_int]
+            c[variant] = loop(data.ctypes.data, out.ctypes.data, n, options.runs)
         u = best(call, options.runs)
         e = best(lambda: np.exp(data, out=out), options.runs)
-        print(f"1e6 elements, {name}: ufunc {u * 1e3:.2f} ms, C loop {c * 1e3:.2f} ms ({u / c:.3f}x), "
-              f"np.exp {e * 1e3:.2f} ms")
+        plain, checked = c[name], c[name + "_errno"]
+        print(f"1e6 elements, {name}: ufunc {u * 1e3:.2f} ms, C loop {plain * 1e3:.2f} ms ({u / plain:.3f}x), "
+              f"C loop reading errno {checked * 1e3:.2f} ms ({u / checked:.3f}x), np.exp {e * 1e3:.2f} ms")
 
     n = 10_000_000
     rng = np.random.default_rng(1)

@@ -149,8 +149,8 @@ struct kernel {
 
   // Evaluates element `index` whose arguments start at p; returns false when the element must raise.
   template <std::size_t... I>
-  static bool element(const export_info& info, const char* const* p, char* out, npy_intp index,
-                      report& r, std::index_sequence<I...> seq) {
+  static bool element(bool nan_order, double pole_at, const char* const* p, char* out, npy_intp index,
+                      unsigned& flags, report& r, std::index_sequence<I...> seq) {
     const std::tuple<S...> args{load<S>(p[I])...};
     int bad = -1;
     ((bad < 0 && !in_unsigned_range(std::get<I>(args)) ? void(bad = static_cast<int>(I)) : void()), ...);
@@ -163,7 +163,7 @@ struct kernel {
     }
     double value;
     if constexpr (std::is_floating_point_v<std::tuple_element_t<0, std::tuple<S...>>>) {
-      if (info.nan_order_is_nan && std::isnan(static_cast<double>(std::get<0>(args)))) {
+      if (nan_order && std::isnan(static_cast<double>(std::get<0>(args)))) {
         const Out nan = std::numeric_limits<Out>::quiet_NaN();
         std::memcpy(out, &nan, sizeof nan);
         return true;
@@ -185,11 +185,11 @@ struct kernel {
       fill_failure(r.first, p, seq);
       return false;
     }
-    r.flags |= outcome(errno, value, static_cast<double>(std::get<k - 1>(args)), info.pole_at);
+    flags |= outcome(errno, value, static_cast<double>(std::get<k - 1>(args)), pole_at);
     const Out rounded = static_cast<Out>(value);
     if constexpr (std::is_same_v<Out, float>) {
-      if (std::isinf(rounded) && std::isfinite(value)) r.flags |= flag_overflow;
-      else if (value != 0 && std::fabs(rounded) < std::numeric_limits<float>::min()) r.flags |= flag_underflow;
+      if (std::isinf(rounded) && std::isfinite(value)) flags |= flag_overflow;
+      else if (value != 0 && std::fabs(rounded) < std::numeric_limits<float>::min()) flags |= flag_underflow;
     }
     std::memcpy(out, &rounded, sizeof rounded);
     return true;
@@ -204,26 +204,36 @@ struct kernel {
   static void stretch(const export_info& info, char* const* args, const npy_intp* steps, npy_intp begin,
                       npy_intp end, report& r, Poll&& poll) {
     using clock = std::chrono::steady_clock;
+    // Locals, which the calls into the library cannot be assumed to leave alone otherwise.
+    const bool nan_order = info.nan_order_is_nan;
+    const double pole_at = info.pole_at;
+    npy_intp step[k + 1];
+    for (std::size_t a = 0; a <= k; ++a) step[a] = steps[a];
+    unsigned flags = 0;
     const char* p[k];
-    for (std::size_t a = 0; a < k; ++a) p[a] = args[a] + begin * steps[a];
-    char* out = args[k] + begin * steps[k];
+    for (std::size_t a = 0; a < k; ++a) p[a] = args[a] + begin * step[a];
+    char* out = args[k] + begin * step[k];
     npy_intp block = 1;
     auto lap = end - begin > 1 ? clock::now() : clock::time_point{};  // no clock for one element
     for (npy_intp i = begin; i < end;) {
       const npy_intp stop_at = std::min(end, i + block);
       for (; i < stop_at; ++i) {
-        if (!element(info, p, out, i, r, std::index_sequence_for<S...>{})) return;
-        for (std::size_t a = 0; a < k; ++a) p[a] += steps[a];
-        out += steps[k];
+        if (!element(nan_order, pole_at, p, out, i, flags, r, std::index_sequence_for<S...>{})) {
+          r.flags |= flags;
+          return;
+        }
+        for (std::size_t a = 0; a < k; ++a) p[a] += step[a];
+        out += step[k];
       }
-      if (i == end) return;
+      if (i == end) break;
       const auto now = clock::now();
       const auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(now - lap).count();
       if (took > 1000000) block = std::max<npy_intp>(1, block * 1000000 / took);
       else if (block < 1024 && took < 250000) block *= 2;
       lap = now;
-      if (!poll(now)) return;
+      if (!poll(now)) break;
     }
+    r.flags |= flags;
   }
 };
 
