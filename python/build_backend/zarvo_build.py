@@ -76,11 +76,16 @@ def _build():
                      "-DZARVO_BUILD_CLI=OFF"]
     # cmake's output goes to stderr: pip shows it with -v, and stdout stays the frontend's.
     subprocess.run(["cmake", "-S", str(TOP), "-B", str(tree), *settings], check=True, stdout=sys.stderr)
-    targets = ["zarvo_math_tr1", "zarvo_math_kernels"] + (["zarvo_math_ufuncs"] if numpy else [])
     jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL", "4")
-    subprocess.run(["cmake", "--build", str(tree), "-j", jobs, "--target", *targets], check=True,
+    subprocess.run(["cmake", "--build", str(tree), "-j", jobs, "--target", "zarvo_math_python"], check=True,
                    stdout=sys.stderr)
-    return tree / "python" / NAME, numpy is not None
+    # The ufuncs need Python's headers too (Debian's python3-dev): the configuration says whether it
+    # found them.
+    ufuncs = (tree / "python" / "ufuncs.txt").read_text().strip() == "ON"
+    if numpy and not ufuncs:
+        print("zarvo_math: numpy is there but Python's headers are not: built for scalars and lists only",
+              file=sys.stderr)
+    return tree / "python" / NAME, ufuncs
 
 
 def _package_files(package, ufuncs):

@@ -50,6 +50,7 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <new>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -308,14 +309,21 @@ void inner_loop(char** args, const npy_intp* dimensions, const npy_intp* steps, 
   signal_poll poll;
   const int threads = num_threads.load(std::memory_order_relaxed);
   const npy_intp chunks = (n - 1) / chunk + 1;
-  if (threads <= 1 || chunks < 2) {
+  std::vector<report> reports;
+  if (threads > 1 && chunks >= 2) {
+    try {
+      reports.resize(static_cast<std::size_t>(chunks));
+    } catch (const std::bad_alloc&) {
+      reports.clear();  // no room for the chunks' reports: one thread does it all
+    }
+  }
+  if (reports.empty()) {
     K::stretch(info, args, steps, 0, n, total, poll);
   } else {
     // Chunks from an atomic counter; each chunk keeps its own report, merged in index order below.
     std::atomic<npy_intp> next{0};
     std::atomic<npy_intp> first_failure{std::numeric_limits<npy_intp>::max()};
     std::atomic<bool> stop{false};
-    std::vector<report> reports(static_cast<std::size_t>(chunks));
     auto work = [&](bool calling) {
       for (;;) {
         const npy_intp c = next.fetch_add(1, std::memory_order_relaxed);
