@@ -115,7 +115,7 @@ def main():
         row = []
         for threads in [int(t) for t in options.threads.split(",")]:
             zm.set_num_threads(threads)
-            t = best(lambda: f(*args), 3)
+            t = best(lambda: f(*args), options.runs)
             same = f(*args).tobytes() == one.tobytes()
             base = base or t
             row.append(f"{threads}: {t:.3f} s ({base / t:.2f}x{'' if same else ', DIFFERENT'})")
