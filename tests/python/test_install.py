@@ -107,6 +107,7 @@ class Installed(unittest.TestCase):
                     if name == "plain":
                         self.assertFalse(has_wheel)
                     run = subprocess.run([str(python), "-m", "pip", "install", "--no-index", "--no-deps",
+                                          "--disable-pip-version-check",
                                           *(["-e"] if editable else []), str(tmp / "src")],
                                          env=clean_env(ZARVO_BUILD_DIR=str(tree)), capture_output=True, text=True,
                                          cwd=tmp)
