@@ -1,44 +1,57 @@
-"""numpy arrays through the array kernels: broadcasting, shapes and strides, integer arrays for degrees
-and orders, the report of failing elements, and the same results as the scalar calls bit for bit.
-
-Each case also runs without the kernel library (ZARVO_MATH_KERNELS=none, in a subprocess), where the
-loop is Python's: the two must agree.
+"""The ufuncs over arrays: broadcasting, shapes and strides, misaligned views, out=, where=, dtype= and
+float32, integer arrays for degrees, the containers that dispatch through __array_ufunc__ (masked arrays,
+pandas, xarray, dask), threads, and Ctrl-C. Every result is compared bit for bit with the C function
+called directly.
 """
 
 import math
 import os
+import signal
 import subprocess
 import sys
+import threading
+import time
 import unittest
 import warnings
+
+import zarvo_math as zm
 
 try:
     import numpy as np
 except ImportError:
     np = None
 
-import zarvo_math as zm
+from test_zarvo_math import UFUNCS, c_call
 
 
-def scalar_grid(name, *arrays):
-    """The function evaluated one scalar call at a time over the broadcast arguments."""
+def reference(name, *arrays):
+    """The C function called once per element of the broadcast arguments: a float64 array."""
     views = np.broadcast_arrays(*[np.asarray(a) for a in arrays])
-    f = getattr(zm, name)
     out = np.empty(views[0].shape)
-    with zm.errstate(domain="ignore", range="ignore"):
-        for index in np.ndindex(out.shape):
-            out[index] = f(*[v[index].item() for v in views])
+    for index in np.ndindex(out.shape):
+        out[index] = c_call(name, *[v[index].item() for v in views])[0]
     return out
 
 
 def same_bits(a, b):
-    a, b = np.asarray(a, dtype=np.float64), np.asarray(b, dtype=np.float64)
-    return a.shape == b.shape and a.view(np.uint64).tolist() == b.view(np.uint64).tolist()
+    a, b = np.asarray(a), np.asarray(b)
+    return a.shape == b.shape and a.dtype == b.dtype and a.tobytes() == b.tobytes()
 
 
-@unittest.skipIf(np is None, "numpy is not installed")
+def optional(module):
+    try:
+        return __import__(module)
+    except ImportError:
+        return None
+
+
+@unittest.skipUnless(UFUNCS, "the ufuncs are not built (numpy missing)")
 class Arrays(unittest.TestCase):
-    def test_broadcast_shapes_and_strides_give_the_scalar_results(self):
+    def setUp(self):
+        self.addCleanup(zm.set_num_threads, zm.get_num_threads())
+        self.addCleanup(np.seterr, **np.seterr(all="ignore"))
+
+    def test_broadcast_shapes_and_strides_give_the_c_results(self):
         rng = np.random.default_rng(20261225)
         x = rng.uniform(0.0, 40.0, size=(6, 5))
         orders = np.array([0.0, 0.5, 1.5, 7.25])
@@ -50,127 +63,183 @@ class Arrays(unittest.TestCase):
             ("ellint_3", (0.3, np.linspace(-2, 0.9, 4)[:, None], x[0])),  # three arguments
             ("beta", (np.arange(1, 4)[:, None], np.arange(1, 5))),        # int arrays for doubles
             ("legendre", (np.arange(6, dtype=np.int8)[:, None], np.linspace(-1, 1, 7))),
-            ("assoc_laguerre", (np.array([3], dtype=np.uint64), np.arange(4, dtype=np.int16)[:, None],
-                                x[:1])),
-            ("sph_legendre", (np.array([[5], [6]]), np.array([0, 1, 2, 3]), 0.7)),
-            ("hermite", (np.array([True, False]), [0.5, -0.5])),         # bool degree, list argument
+            ("assoc_laguerre", (np.array([3], dtype=np.uint64), np.arange(4, dtype=np.int16)[:, None], x[:1])),
+            ("sph_legendre", (np.array([[5], [6]]), np.array([0, 1, 2, 3], dtype=np.uint32), 0.7)),
+            ("hermite", (np.array([True, False]), [0.5, -0.5])),          # bool degree, list argument
+            ("expint", (np.asfortranarray(x - 20),)),
         ]
         for name, args in cases:
             with self.subTest(function=name, shapes=[np.shape(a) for a in args]):
                 got = getattr(zm, name)(*args)
-                self.assertIsInstance(got, np.ndarray)
                 self.assertEqual(got.dtype, np.float64)
-                self.assertEqual(got.shape, np.broadcast_shapes(*[np.shape(a) for a in args]))
-                self.assertTrue(got.flags.c_contiguous)
-                self.assertTrue(same_bits(got, scalar_grid(name, *args)))
+                self.assertTrue(same_bits(got, reference(name, *args)))
+        self.assertEqual(zm.expint(np.empty((0, 3))).shape, (0, 3))
+        self.assertIsInstance(zm.expint(np.array(1.0)), np.float64)  # a 0-d array gives a scalar, as numpy's
 
-    def test_dtypes_byte_order_and_degenerate_shapes(self):
-        x = np.linspace(0.5, 3.0, 6)
-        expected = zm.cyl_bessel_j(2.5, x)
-        self.assertTrue(same_bits(zm.cyl_bessel_j(2.5, x.astype(">f8")), expected))
-        self.assertTrue(same_bits(zm.cyl_bessel_j(np.float32(2.5), x.astype(np.float32)),
-                                  zm.cyl_bessel_j(2.5, x.astype(np.float32).astype(np.float64))))
-        self.assertTrue(same_bits(zm.cyl_bessel_j(2.5, np.array(x, dtype=object)), expected))
-        self.assertEqual(zm.cyl_bessel_j(2.5, np.empty((0, 3))).shape, (0, 3))
-        zero_d = zm.cyl_bessel_j(2.5, np.array(1.25))
-        self.assertIsInstance(zero_d, np.float64)
-        self.assertEqual(float(zero_d), zm.cyl_bessel_j(2.5, 1.25))
-        big = np.zeros((1,) * 32)
-        self.assertEqual(zm.laguerre(2, big).shape, big.shape)
+    def test_misaligned_views(self):
+        # Views one byte off the alignment of their type, for the arguments and the output: read and
+        # written without typed loads (the sanitizer build would report one).
+        n = 37
+        x = np.linspace(-1, 1, n)
+        raw = bytearray(8 * n + 1)
+        shifted = np.frombuffer(raw, dtype=np.float64, count=n, offset=1)
+        shifted[:] = x
+        degrees = np.frombuffer(bytearray(8 * n + 1), dtype=np.int64, count=n, offset=1)
+        degrees[:] = np.arange(n)
+        out = np.frombuffer(bytearray(8 * n + 1), dtype=np.float64, count=n, offset=1)
+        self.assertFalse(shifted.flags.aligned or degrees.flags.aligned or out.flags.aligned)
+        zm.legendre(degrees, shifted, out=out)
+        self.assertTrue(same_bits(out, reference("legendre", np.arange(n), x)))
+        single = np.frombuffer(bytearray(4 * n + 1), dtype=np.float32, count=n, offset=1)
+        single[:] = x
+        self.assertTrue(same_bits(zm.expint(single), reference("expint", single).astype(np.float32)))
 
-    def test_argument_types_are_checked(self):
-        cases = [
-            (TypeError, "must be an array of integers", ("legendre", (np.array([1.0, 2.0]), 0.5))),
-            (TypeError, "must be real, not a complex array", ("beta", (np.array([1 + 1j]), 1.0))),
-            (TypeError, "must be real, not a complex array", ("beta", (np.complex128(1.0), np.ones(2)))),
-            (TypeError, "must be real, not a complex array", ("beta", (np.array(1j), 1.0))),
-            (TypeError, "real number, not complex64", ("beta", (np.complex64(1.0), 1.0))),
-            (TypeError, "must be an array of real numbers", ("beta", (np.array(["1"]), np.ones(1)))),
-            (ValueError, r"l\[1, 0\] = -1 is outside", ("legendre", (np.array([[0], [-1]]), np.ones(2)))),
-            (ValueError, r"n\[2\] = 4294967296 is outside",
-             ("hermite", (np.array([0, 1, 2 ** 32], dtype=np.uint64), 0.5))),
-            (ValueError, "do not broadcast", ("beta", (np.ones(3), np.ones(4)))),
-        ]
-        for error, pattern, (name, args) in cases:
-            with self.subTest(function=name, pattern=pattern), self.assertRaisesRegex(error, pattern):
-                getattr(zm, name)(*args)
-        # The largest unsigned degree passes unchanged (read as the int -1 by the library: degree 0).
-        self.assertEqual(zm.legendre(np.array([zm.UNSIGNED_MAX], dtype=np.uint32), 0.3).tolist(), [1.0])
+    def test_out_where_dtype_and_float32(self):
+        x = np.linspace(0.5, 8, 6)
+        out = np.full(6, -7.0)
+        mask = np.array([True, False] * 3)
+        self.assertIs(zm.cyl_bessel_j(1.5, x, out=out, where=mask), out)
+        expected = reference("cyl_bessel_j", 1.5, x)
+        self.assertTrue(same_bits(out[mask], expected[mask]))
+        self.assertEqual(out[~mask].tolist(), [-7.0] * 3)
+        # float32 arguments give float32: computed in double, rounded once.
+        single = x.astype(np.float32)
+        got = zm.cyl_bessel_j(np.float32(1.5), single)
+        self.assertEqual(got.dtype, np.float32)
+        self.assertTrue(same_bits(got, reference("cyl_bessel_j", 1.5, single).astype(np.float32)))
+        self.assertEqual(zm.legendre(3, single).dtype, np.float32)
+        self.assertEqual(zm.cyl_bessel_j(1.5, x, dtype=np.float32).dtype, np.float32)
+        self.assertEqual(zm.cyl_bessel_j(1.5, single, dtype=np.float64).dtype, np.float64)
+        with self.assertRaises(TypeError):  # float64 into a float32 output is not a safe cast
+            zm.cyl_bessel_j(1.5, x, out=np.empty(6, np.float32), casting="safe")
+        # A value beyond float's range overflows on the rounding; one below its normal range underflows.
+        with np.errstate(over="raise", under="ignore"), self.assertRaisesRegex(FloatingPointError, "overflow"):
+            zm.expint(np.float32(100.0))  # Ei(100) = 2.7e41
+        with np.errstate(under="raise"), self.assertRaisesRegex(FloatingPointError, "underflow"):
+            zm.hermite(1, np.float32(1e-39))  # 2e-39 is normal in double, subnormal in float
+        self.assertEqual(zm.legendre(np.array([[1], [2]]), x, order="F").flags.f_contiguous, True)
 
-    def test_failures_name_the_first_element_and_warn_once_with_the_count(self):
-        x = np.array([[0.5, 0.25], [2.0, -3.0], [0.0, 5.0]])
-        with self.assertRaisesRegex(ValueError, r"^legendre: domain error \(EDOM\) at index \(1, 0\): "
-                                                r"legendre\(2, 2\.0\) \(and 2 more of the 6 elements\)$"):
-            zm.legendre(2, x)
-        with warnings.catch_warnings(record=True) as caught, zm.errstate(domain="warn"):
-            warnings.simplefilter("always")
-            got = zm.legendre(2, x)
-        self.assertEqual(np.isnan(got).tolist(), [[False, False], [True, True], [False, True]])
-        self.assertEqual([(w.category, w.filename) for w in caught], [(RuntimeWarning, __file__)])
-        self.assertIn("for 3 of the 6 elements, the first at index (1, 0)", str(caught[0].message))
-        with warnings.catch_warnings(record=True) as caught, zm.errstate(domain="ignore"):
-            warnings.simplefilter("always")
-            self.assertTrue(same_bits(zm.legendre(2, x), got))
-        self.assertEqual(caught, [])
-        # ERANGE: an overflow and a subnormal result; 'raise' names the first.
-        n, y = np.array([3, 1, 3]), np.array([1.0, 1e-310, -1e120])
-        with zm.errstate(range="raise"), self.assertRaisesRegex(OverflowError, r"at index \(1,\): hermite\(1, "):
-            zm.hermite(n, y)
-        with warnings.catch_warnings(record=True) as caught:
-            warnings.simplefilter("always")
-            self.assertEqual(zm.hermite(n, y).tolist(), [-4.0, 2e-310, -math.inf])
-        self.assertEqual(len(caught), 1)
-        self.assertIn("(ERANGE) for 2 of the 3 elements", str(caught[0].message))
+    def test_degrees_refuse_floats_and_values_out_of_range(self):
+        for dtype in (np.int8, np.uint8, np.int16, np.uint16, np.int32, np.uint32, np.int64, np.uint64):
+            with self.subTest(dtype=dtype):
+                self.assertTrue(same_bits(zm.hermite(np.arange(5, dtype=dtype), 0.5),
+                                          reference("hermite", np.arange(5), 0.5)))
+        for bad in (np.array([1.0, 2.0]), np.array([1, 2], dtype=np.float32)):
+            with self.subTest(dtype=bad.dtype), self.assertRaises(TypeError):
+                zm.hermite(bad, 0.5)
+        for degrees, named in [(np.array([3, -2, -5]), "-2"), (np.array([3, 2 ** 32, 2 ** 40], dtype=np.uint64), "4294967296")]:
+            with self.subTest(degrees=degrees), self.assertRaisesRegex(
+                    ValueError, rf"^hermite\({named}, 0\.5\): n = {named} is outside 0\.\.4294967295$"):
+                zm.hermite(degrees, 0.5)
 
-    def test_arguments_the_library_throws_on_are_refused_like_scalars(self):
-        cases = [("riemann_zeta", [-5000000001.0, -4294967297.0, -4294967296.5]),
-                 ("cyl_bessel_k", [(math.inf, 1.0), (-math.inf, -1.0), (3e9, 5.0), (-2147483648.0, 5.0),
-                                   (4294967296.5, 1.0)]),
-                 ("cyl_bessel_i", [(4294967296.0, 1.0), (-1e10, 3.0), (math.inf, 1.0)])]
-        for name, rows in cases:
-            for row in rows:
-                row = row if isinstance(row, tuple) else (row,)
-                with self.subTest(function=name, row=row):
-                    with self.assertRaises(OverflowError):  # the scalar call refuses it
-                        getattr(zm, name)(*row)
-                    args = [np.array([1.5, value]) for value in row]
-                    with zm.errstate(domain="ignore", range="ignore"), \
-                            self.assertRaisesRegex(OverflowError, r"not supported by the library at index \(1,\)"):
-                        getattr(zm, name)(*args)
-        # A NaN order of I and K is NaN without a report, as for a scalar.
-        with warnings.catch_warnings():
-            warnings.simplefilter("error")
-            self.assertTrue(np.isnan(zm.cyl_bessel_k(np.array([math.nan]), 1.0)).all())
-            self.assertTrue(np.isnan(zm.cyl_bessel_i(np.array([math.nan]), 0.5)).all())
+    def test_containers_keep_their_type_and_labels(self):
+        x = np.linspace(0.1, 4, 4)
+        expected = reference("cyl_bessel_j", 2.5, x)
+        masked = np.ma.masked_array(x, mask=[False, True, False, False])
+        got = zm.cyl_bessel_j(2.5, masked)
+        self.assertIsInstance(got, np.ma.MaskedArray)
+        self.assertEqual(got.mask.tolist(), [False, True, False, False])
+        self.assertTrue(same_bits(got.data[[0, 2, 3]], expected[[0, 2, 3]]))
+        pandas = optional("pandas")
+        if pandas is not None:
+            series = pandas.Series(x, index=list("abcd"))
+            got = zm.cyl_bessel_j(2.5, series)
+            self.assertIsInstance(got, pandas.Series)
+            self.assertEqual(list(got.index), list("abcd"))
+            self.assertTrue(same_bits(got.to_numpy(), expected))
+            frame = zm.beta(pandas.DataFrame({"a": x, "b": x + 1}), 2.0)
+            self.assertEqual(list(frame.columns), ["a", "b"])
+            self.assertTrue(same_bits(frame["b"].to_numpy(), reference("beta", x + 1, 2.0)))
+        xarray = optional("xarray")
+        if xarray is not None:
+            data = xarray.DataArray(x, coords={"t": [10, 20, 30, 40]}, dims="t")
+            got = zm.cyl_bessel_j(2.5, data)
+            self.assertIsInstance(got, xarray.DataArray)
+            self.assertEqual(got["t"].values.tolist(), [10, 20, 30, 40])
+            self.assertTrue(same_bits(got.values, expected))
+        dask = optional("dask.array")
+        if dask is not None:
+            import dask.array as da
+            lazy = zm.cyl_bessel_j(2.5, da.from_array(x, chunks=2))
+            self.assertIsInstance(lazy, da.Array)  # not computed at call time
+            self.assertTrue(same_bits(lazy.compute(scheduler="sync"), expected))
+        if pandas is None or xarray is None or dask is None:
+            self.skipTest("pandas, xarray or dask is missing: only the containers present were tried")
 
-    def test_the_python_loop_agrees_with_the_kernels(self):
-        # Without the kernel library the element loop is Python's: same values, same report.
-        code = (
-            "import numpy as np, warnings, zarvo_math as zm\n"
-            "assert zm.kernels_path is None\n"
-            "x = np.linspace(-1.5, 30, 12).reshape(3, 4)\n"
-            "with zm.errstate(domain='ignore', range='ignore'):\n"
-            "    r = [zm.cyl_bessel_j(2.5, x), zm.cyl_bessel_k(np.array([[1.0], [np.nan], [0.5]]), x),\n"
-            "         zm.hermite(np.arange(3)[:, None], x * 1e150)]\n"
-            "try:\n"
-            "    zm.cyl_bessel_k(np.array([1.0, np.inf]), 1.0)\n"
-            "except OverflowError as e:\n"
-            "    r.append(str(e))\n"
-            "try:\n"
-            "    zm.legendre(2, x)\n"
-            "except ValueError as e:\n"
-            "    r.append(str(e))\n"
-            "print(repr([v.view(np.uint64).tolist() if isinstance(v, np.ndarray) else v for v in r]))\n")
-        runs = []
-        for kernels in ("none", os.environ.get("ZARVO_MATH_KERNELS", "")):
-            env = dict(os.environ, ZARVO_MATH_KERNELS=kernels)
-            source = code if kernels == "none" else code.replace("assert zm.kernels_path is None",
-                                                                  "assert zm.kernels_path is not None")
-            run = subprocess.run([sys.executable, "-c", source], env=env, capture_output=True, text=True)
-            self.assertEqual((run.returncode, run.stderr), (0, ""))
-            runs.append(run.stdout)
-        self.assertEqual(runs[0], runs[1])
-        self.assertIn("at index (0, 0): legendre(2, -1.5)", runs[0])
+    def test_threads_give_the_results_warnings_and_failure_of_one_thread(self):
+        rng = np.random.default_rng(7)
+        n = 5 * 16384 + 11
+        x = rng.uniform(-5, 60, n)
+        nu = rng.uniform(0, 30, n)
+        cases = [("cyl_bessel_j", (nu, x)), ("expint", (x,)),
+                 ("hermite", (np.arange(n) % 40, np.where(np.arange(n) % 997 == 0, -1e300, x))),
+                 ("cyl_neumann", (nu[:, None][:3], x[None, :]))]  # a broadcast (3, n)
+        for name, args in cases:
+            results = {}
+            for threads in (1, 2, 4, 7):
+                zm.set_num_threads(threads)
+                with warnings.catch_warnings(record=True) as caught, np.errstate(all="warn"):
+                    warnings.simplefilter("always")
+                    value = getattr(zm, name)(*args)
+                results[threads] = (value.tobytes(), tuple(sorted(str(w.message) for w in caught)))
+            with self.subTest(function=name):
+                self.assertEqual(results[1][0], results[4][0])
+                self.assertEqual(set(results.values()), {results[1]})
+                self.assertTrue(any("encountered" in m for m in results[1][1]) or name == "expint")
+        # The element named is the first that fails, whichever thread meets it first.
+        order = np.full(n, 2.5)
+        order[[3 * 16384 + 5, n - 1]] = math.inf
+        order[2 * 16384 + 9] = -1e10
+        degrees = np.full(n, 3)
+        degrees[[16384 + 1, n - 2]] = -4
+        for threads in (1, 4):
+            zm.set_num_threads(threads)
+            with self.subTest(threads=threads):
+                with self.assertRaisesRegex(OverflowError, r"^cyl_bessel_k\(-10000000000\.0, 1\.0\)"):
+                    zm.cyl_bessel_k(order, 1.0)
+                with self.assertRaisesRegex(ValueError, r"^hermite\(-4, 0\.5\)"):
+                    zm.hermite(degrees, 0.5)
+        for bad in (0, -1, 1025):
+            with self.subTest(n=bad), self.assertRaises(ValueError):
+                zm.set_num_threads(bad)
+
+    def test_the_environment_sets_the_threads(self):
+        code = "import zarvo_math as zm; print(zm.get_num_threads())"
+        for value, expected in [("3", "3\n"), (None, "1\n")]:
+            env = {k: v for k, v in os.environ.items() if k != "ZARVO_NUM_THREADS"}
+            if value:
+                env["ZARVO_NUM_THREADS"] = value
+            run = subprocess.run([sys.executable, "-c", code], env=env, capture_output=True, text=True)
+            self.assertEqual((run.returncode, run.stdout), (0, expected), run.stderr)
+        run = subprocess.run([sys.executable, "-c", code], env=dict(os.environ, ZARVO_NUM_THREADS="many"),
+                             capture_output=True, text=True)
+        self.assertIn("ZARVO_NUM_THREADS=many", run.stderr)
+
+    def test_ctrl_c_stops_a_long_call(self):
+        # 20000 Legendre polynomials of degree 10^6, about 90 s in one thread: an interrupt sent after
+        # 0.3 s must end the call with KeyboardInterrupt (this test would otherwise run into its
+        # timeout). The time it took is printed.
+        x = np.full(20000, 0.5)
+        for threads in (1, 4):
+            zm.set_num_threads(threads)
+            with self.subTest(threads=threads):
+                sent = []
+
+                def interrupt():
+                    sent.append(time.perf_counter())
+                    os.kill(os.getpid(), signal.SIGINT)
+
+                timer = threading.Timer(0.3, interrupt)
+                timer.start()
+                try:
+                    with self.assertRaises(KeyboardInterrupt):
+                        zm.legendre(1_000_000, x)
+                finally:
+                    timer.cancel()
+                print(f"\nthreads={threads}: KeyboardInterrupt {1e3 * (time.perf_counter() - sent[0]):.1f} ms "
+                      "after SIGINT", file=sys.stderr)
+                # The next call runs normally.
+                self.assertEqual(float(zm.legendre(2, 0.5)), -0.125)
 
 
 if __name__ == "__main__":
