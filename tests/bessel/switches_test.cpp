@@ -48,7 +48,8 @@ TEST(BesselSwitches, Y) {
 // of the forward start at x = 1.01 v, a little below x (Steed's method, where the forward recurrence nears
 // its turning point) and well below it (where Steed's first fraction of about x steps was up to 8472
 // ulps of the envelope off, J_15182.42(21357.51)), x just above 8 and about 20, both sides of x = 1000
-// and of the former switch at 1.5 v beyond 1e4, negative orders. The bounds of the switch sets above.
+// and of x = 1.5 v beyond 1e4 (the large-argument start on both sides), negative orders. The bounds of
+// the switch sets above.
 TEST(BesselSwitches, OrdersBelowX) {
   zarvo::test::check_reference("bessel_steed_band_j", [](span<const double> a) { return zarvo_cyl_bessel_j(a[0], a[1]); },
       [](span<const double> a) { return jy_bound(a[0], a[1], j_small, j_far, false); });

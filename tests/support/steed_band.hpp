@@ -29,14 +29,15 @@ inline bool in_steed_band(double v, double x, bool y_alone) {
   return below_large_x(v, x) && !in_forward_band(v, x);
 }
 
-// What the bands add to a bound. Steed: 0.75 x ulps of the envelope (the worst growth measured there is
-// 0.61 x, J_-55.6(732.3); 1373 ulps at J_28.35(6302.1)). The forward start: 2 sqrt(v) min(1, 1.5 v/x),
+// What the bands add to a bound. Steed: 0.4 x ulps of the envelope (the worst growth measured there over
+// the reference sets is 0.33 x, sph_bessel(300, 40), 17 ulps over a base of 4; 249 ulps at
+// J_3097.12(3104.88) in a sweep). The forward start: 2 sqrt(v) min(1, 1.5 v/x),
 // the random walk of its n steps, larger as the last steps near the turning point x = v. Measured beyond
 // a base of 8, in units of sqrt(v) min(1, 1.5 v/x): J 1.63 for x/v in (1.01, 1.1] (J_52065.67(53110.18),
 // 380 ulps), 1.18 up to 1.5, 0.66 up to 3 and 0.16 beyond in units of sqrt(v); over the bases of the
 // reference sets at most 1.73 (Y_-2817.04(3016.37), 98 ulps over a base of 6).
 inline double steed_allowance(double v, double x, bool y_alone) {
-  if (in_steed_band(v, x, y_alone)) return 0.75 * std::fabs(x);
+  if (in_steed_band(v, x, y_alone)) return 0.4 * std::fabs(x);
   const double av = std::fabs(v);
   const double ax = std::fabs(x);
   if (y_alone && v >= 0 && ax > 304) return 0;

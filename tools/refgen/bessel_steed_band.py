@@ -10,8 +10,8 @@ recurrence nears its turning point and measured worse than Steed, and orders wel
 3 v), where Steed's first fraction of about x steps measured up to thousands of ulps off; x just above 8
 (u = -1/2, whose Hankel series ends at once, and u = 0.3, whose series does not converge there) and about
 x = 20, where the series at u first converges for every u; both sides of x = 1000 (Hankel's start below,
-the large-argument forms from 1000 on) and of x = 1.5 v beyond 1e4 (where the forward start began
-before); negative orders, which need J and Y at |v|. Y alone starts from the large-argument forms beyond
+the large-argument forms from 1000 on) and of x = 1.5 v beyond 1e4 (the large-argument start on both
+sides); negative orders, which need J and Y at |v|. Y alone starts from the large-argument forms beyond
 x = 304 whatever the order, so its rows stay at or below 304 apart from the negative orders.
 
 Values from mpmath up to x = 2e4 (as in bessel.py), from the uniform expansion of bessel_huge_order.py
@@ -49,7 +49,7 @@ def j_points():
             (12.7, 21.0)]
     # Hankel's start below x = 1000, the large-argument forms from 1000 on.
     pts += [(700.3, math.nextafter(1000.0, 0)), (700.3, 1000.0), (980.6, 999.5), (980.6, 1000.5)]
-    # The forward start began at 1.5 v beyond x = 1e4.
+    # x = 1.5 v beyond 1e4, the large-argument start on both sides.
     pts += [(20000.3, 29999.9), (20000.3, 30001.0)]
     # Negative orders.
     pts += [(-1664.81, 9518.72), (-502.14, 916.64), (-150.7, 200.0)] + [(-v, x) for v, x in switch_pair(20.3)]
