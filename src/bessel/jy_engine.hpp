@@ -17,11 +17,14 @@
 //                                                below x (its roundings add up like a random walk): n
 //                                                steps instead of Steed's first fraction of about x
 //                                                steps and n steps back. In ulps of the envelope
-//                                                sqrt(J^2 + Y^2) against mpmath, J at most 36 for
-//                                                8 < x < 1e4 and v <= x/1.5 (Steed 2595), 73 for
-//                                                1.1 v <= x < 1.5 v (Steed 2923), 117 for
+//                                                sqrt(J^2 + Y^2), the worst of 10^4 draws or more
+//                                                against mpmath (in brackets Steed's, of 300 to 1800
+//                                                draws): J 22 for 8 < x < 1e3 and v <= x/1.5 (441),
+//                                                51 (69 once in 10^4 draws beyond x = 6000) for
+//                                                1e3 <= x < 1e4 (Steed 2689), 110 for
+//                                                1.1 v <= x < 1.5 v (Steed 3563), 191 for
 //                                                1.01 v < x < 1.1 v (Steed 591); Y alone (x <= 304)
-//                                                at most 19 (Steed 131), both for negative orders 81
+//                                                at most 20 (Steed 134), both for negative orders 81
 //                                                and 49 (Steed 2676 and 2477); against the
 //                                                uniform expansion for v from 1e4 to 1e7 at most
 //                                                1.7 sqrt(v) (Steed up to 3.4e6). Steed stays from

@@ -31,17 +31,19 @@ inline bool in_steed_band(double v, double x, bool y_alone) {
 
 // What the bands add to a bound. Steed: 0.4 x ulps of the envelope (the worst growth measured there over
 // the reference sets is 0.33 x, sph_bessel(300, 40), 17 ulps over a base of 4; 249 ulps at
-// J_3097.12(3104.88) in a sweep). The forward start: 2 sqrt(v) min(1, 1.5 v/x),
+// J_3097.12(3104.88) in a sweep). The forward start: 2.5 sqrt(v) min(1, 1.5 v/x),
 // the random walk of its n steps, larger as the last steps near the turning point x = v. Measured beyond
-// a base of 8, in units of sqrt(v) min(1, 1.5 v/x): J 1.63 for x/v in (1.01, 1.1] (J_52065.67(53110.18),
-// 380 ulps), 1.18 up to 1.5, 0.66 up to 3 and 0.16 beyond in units of sqrt(v); over the bases of the
-// reference sets at most 1.73 (Y_-2817.04(3016.37), 98 ulps over a base of 6).
+// a base of 8 in units of sqrt(v) min(1, 1.5 v/x), the worst of 10^4 draws per band: J 2.39 for x/v in
+// (1.01, 1.1] (J_4283.87(4338.45), 164 ulps), 1.33 in [1.1, 1.5), 0.66 up to 3 and 0.16 beyond; Y alone
+// (x <= 304) 1.89 (Y_212.4(218.08)); over the reference sets' own bases at most 1.73 (Y_-2817.04(3016.37),
+// 98 ulps over a base of 6).
 inline double steed_allowance(double v, double x, bool y_alone) {
   if (in_steed_band(v, x, y_alone)) return 0.4 * std::fabs(x);
   const double av = std::fabs(v);
   const double ax = std::fabs(x);
   if (y_alone && v >= 0 && ax > 304) return 0;
-  if (below_large_x(av, ax) && in_forward_band(av, ax)) return 2 * std::sqrt(av) * std::min(1.0, 1.5 * av / ax);
+  if (below_large_x(av, ax) && in_forward_band(av, ax))
+    return 2.5 * std::sqrt(av) * std::min(1.0, 1.5 * av / ax);
   return 0;
 }
 
