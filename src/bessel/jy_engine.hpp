@@ -9,14 +9,29 @@
 //                                                no digits left then)
 //   x > limit                                    J: large_x_j at v; Y: large_x_y at v beyond 33 max(3, v^2),
 //                                                below it at u, u + 1 and forward
-//   x > 1e4 and x > 1.5 v                        both from the large-argument forms at u, u + 1 and the
-//                                                forward recurrence, which is stable for orders below x
-//                                                (its roundings add up like a random walk). Against
-//                                                the uniform expansion, in ulps of the envelope
-//                                                sqrt(J^2 + Y^2): at most 424 for J (v = 1e6,
-//                                                x = 1.3e6), where Steed's method, whose first fraction
-//                                                runs about x steps, is off by up to 9e6 (v = 1e6,
-//                                                x = 5e7) and takes up to 75 times as long
+//   x > 8 and x > 1.01 v                         the forward start: J and Y at u and u + 1 from Hankel's
+//                                                expansion (x < 1000, where it converges at both orders:
+//                                                for every u from x = 19.8 on, at every x for u = -1/2)
+//                                                or from the large-argument forms (x >= 1000), then the
+//                                                forward recurrence to v, which is stable for orders
+//                                                below x (its roundings add up like a random walk): n
+//                                                steps instead of Steed's first fraction of about x
+//                                                steps and n steps back. In ulps of the envelope
+//                                                sqrt(J^2 + Y^2), the worst of 10^4 draws or more
+//                                                against mpmath (in brackets Steed's, of 300 to 1800
+//                                                draws): J 22 for 8 < x < 1e3 and v <= x/1.5 (441),
+//                                                51 (69 once in 10^4 draws beyond x = 6000) for
+//                                                1e3 <= x < 1e4 (Steed 2689), 110 for
+//                                                1.1 v <= x < 1.5 v (Steed 3563), 191 for
+//                                                1.01 v < x < 1.1 v (Steed 591); Y alone (x <= 304)
+//                                                at most 20 (Steed 134), both for negative orders 81
+//                                                and 49 (Steed 2676 and 2477); against the
+//                                                uniform expansion for v from 1e4 to 1e7 at most
+//                                                1.7 sqrt(v) (Steed up to 3.4e6). Steed stays from
+//                                                1.01 v down: between v and 1.01 v the two measured
+//                                                even below x = 1000, and below v the recurrence runs
+//                                                past the turning point, where J decays and its error
+//                                                grows
 //   otherwise                                    Steed: first fraction at v, backward recurrence to u,
 //                                                complex fraction at u, Wronskian; Y forward from u
 // limit: J alone 33 max(3, v^2), lowered to max(1e6, 1000 v) where that is smaller (there the
@@ -82,10 +97,8 @@ inline constexpr double hankel_x_max = 1000;
 inline constexpr double direct_j_x_min = 1e6;
 inline constexpr double direct_j_order_ratio = 1000;
 
-// Beyond this x, and 1.5 times the order, the large-argument start with the forward recurrence replaces
-// Steed's method: it is both more accurate there and a fixed n steps instead of about x.
-inline constexpr double forward_start_x_limit = 1e4;
-inline constexpr double forward_start_order_ratio = 1.5;
+// The forward start replaces Steed's method for x > 8 and x > 1.01 v (the head comment says why there).
+inline constexpr double forward_start_order_ratio = 1.01;
 
 }  // namespace detail
 
@@ -163,7 +176,7 @@ inline jy_scaled<T> jy_temme(const jy_split<T>& s, T x) {
   return r;
 }
 
-// The two regions of the large-argument forms (see the head comment); false below both.
+// The large-argument forms beyond the limit (see the head comment); false below it.
 template <class T>
 inline bool jy_large_x(const jy_split<T>& s, T x, jy_scaled<T>& out) {
   constexpr T nan = std::numeric_limits<T>::quiet_NaN();
@@ -177,32 +190,71 @@ inline bool jy_large_x(const jy_split<T>& s, T x, jy_scaled<T>& out) {
   if (s.request == want_j) limit = limit_j;
   if (s.request == (want_j | want_y)) limit = std::fmax(limit_j, T(large_x_y_threshold));
   out = {nan, nan, 0};
-  if (x > limit) {
-    if (s.request & want_y) {
-      if (below_threshold) {
-        T prev = large_x_y(u, x);
-        T cur = large_x_y(u + 1, x);
-        bessel_forward_recurrence(u, x, s.n, prev, cur);
-        out.y = prev;
-      } else {
-        // Beyond 33 max(3, v^2) the expansions hold at v itself, for Y as for J: n recurrence steps
-        // would only add their roundings (some 60 ulps after 5e3 steps).
-        out.y = large_x_y(v, x);
-      }
-    }
-    if (s.request & want_j) out.j = large_x_j(v, x);
-    return true;
-  }
-  if (!(x > T(forward_start_x_limit) && x > T(forward_start_order_ratio) * v)) return false;
-  T prev = large_x_j(u, x);
-  T cur = large_x_j(u + 1, x);
-  bessel_forward_recurrence(u, x, s.n, prev, cur);
-  out.j = prev;
+  if (!(x > limit)) return false;
   if (s.request & want_y) {
-    prev = large_x_y(u, x);
-    cur = large_x_y(u + 1, x);
-    bessel_forward_recurrence(u, x, s.n, prev, cur);
-    out.y = prev;
+    if (below_threshold) {
+      T prev = large_x_y(u, x);
+      T cur = large_x_y(u + 1, x);
+      bessel_forward_recurrence(u, x, s.n, prev, cur);
+      out.y = prev;
+    } else {
+      // Beyond 33 max(3, v^2) the expansions hold at v itself, for Y as for J: n recurrence steps
+      // would only add their roundings (some 60 ulps after 5e3 steps).
+      out.y = large_x_y(v, x);
+    }
+  }
+  if (s.request & want_j) out.j = large_x_j(v, x);
+  return true;
+}
+
+// Start values at u and u + 1 for the forward recurrence: j0, y0 at u, j1, y1 at u + 1.
+template <class T>
+struct jy_start {
+  T j0;
+  T y0;
+  T j1;
+  T y1;
+};
+
+// Hankel's expansion at u and at u + 1 (false where either does not converge). Both share
+// chi = x - (u/2 + 1/4) pi, reduced exactly as in jy_hankel; at u + 1 the angle is chi - pi/2, whose
+// cosine and sine are sin chi and -cos chi exactly.
+template <class T>
+inline bool hankel_start(T u, T x, T W, jy_start<T>& out) {
+  const hankel_result<T> h0 = hankel_expansion(u, x);
+  if (!h0.converged) return false;
+  const hankel_result<T> h1 = hankel_expansion(u + 1, x);
+  if (!h1.converged) return false;
+  const cos_sin_pair<T> chi = angle_difference(cos_sin(x), large_x_order_phase(u));
+  const T sw = std::sqrt(W);
+  out = {sw * (h0.p * chi.c - h0.q * chi.s), sw * (h0.p * chi.s + h0.q * chi.c),
+         sw * (h1.p * chi.s + h1.q * chi.c), sw * (h1.q * chi.s - h1.p * chi.c)};
+  return true;
+}
+
+// The forward start (see the head comment): J_u, J_{u+1} and Y_u, Y_{u+1} from Hankel's expansion below
+// x = 1000 or from the large-argument forms beyond, and the forward recurrence to v; false outside its
+// region and where Hankel's expansion does not converge at u or u + 1 (only below x = 19.8).
+template <class T>
+inline bool jy_forward_start(const jy_split<T>& s, T x, jy_scaled<T>& out) {
+  constexpr T nan = std::numeric_limits<T>::quiet_NaN();
+  if (!(x > T(hankel_x_min) && x > T(forward_start_order_ratio) * s.v)) return false;
+  const T u = s.u;
+  jy_start<T> st;
+  if (x < T(hankel_x_max)) {
+    if (!hankel_start(u, x, s.W, st)) return false;
+  } else {
+    st = {(s.request & want_j) ? large_x_j(u, x) : nan, (s.request & want_y) ? large_x_y(u, x) : nan,
+          (s.request & want_j) ? large_x_j(u + 1, x) : nan, (s.request & want_y) ? large_x_y(u + 1, x) : nan};
+  }
+  out = {nan, nan, 0};
+  if (s.request & want_j) {
+    bessel_forward_recurrence(u, x, s.n, st.j0, st.j1);
+    out.j = st.j0;
+  }
+  if (s.request & want_y) {
+    bessel_forward_recurrence(u, x, s.n, st.y0, st.y1);
+    out.y = st.y0;
   }
   return true;
 }
@@ -251,6 +303,7 @@ inline jy_scaled<T> jy_by_region(const jy_split<T>& s, T x) {
   if (x > T(hankel_x_min) && x < T(hankel_x_max) && jy_hankel(s, x, r)) return r;
   if (x <= 2) return jy_temme<Policy>(s, x);
   if (jy_large_x(s, x, r)) return r;
+  if (jy_forward_start(s, x, r)) return r;
   return jy_steed<Policy>(s, x);
 }
 

@@ -25,8 +25,8 @@ constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
 // Accuracy bounds (ulp), each a little above the worst error measured over its reference set; near zeros
 // and cancelling reflections the generator measures in ulps of the local envelope (see tools/refgen).
-// Beyond x = 8 the bounds add Steed's allowance in its band (steed_band.hpp); elsewhere the phase is
-// reduced exactly and the error does not grow with x.
+// Beyond x = 8 the bounds add the allowance of Steed's band or of the forward start (steed_band.hpp);
+// elsewhere the phase is reduced exactly and the error does not grow with x.
 // Measured worst errors, x <= 8 / beyond 8 outside Steed's band (and below x = 1e-100 where given):
 //   cyl_bessel_j_int 13.0 (x = 5.52) / 36.5 (the backward recurrence at (-150, 112.8)); one bound.
 //   cyl_bessel_j_real 13.9 ((7.87, 0.018)) / 33.6 (the forward recurrence from the large-argument forms,

@@ -14,12 +14,12 @@ namespace {
 using std::span;
 
 // Bounds (ulp; J and Y in ulps of the envelope next to zeros), a little above the worst error measured
-// over each set with the methods in their places. J and Y beyond x = 8 add Steed's allowance in its band
+// over each set with the methods in their places. J and Y beyond x = 8 add the allowance of their band
 // (steed_band.hpp). Measured, x <= 8 / beyond 8 outside the band: J 17.6 (Steed at (40, 5.6)) / 12.7 (the
 // forward recurrence at (3000.5, 3000500)); Y 13.8 (Steed at (0.3, 2.1)) / 4.4 ((61, 3050)).
-// In the band J grows by at most 0.23 x, Y by 0.61 x ((40.7, 300)). I 20.7 (Steed's fraction on scaled
-// terms at (150, 2.1); 9.4 elsewhere, the K e^x scaling at (5, 705.4)), K 16 (Temme's series at
-// (0.3, 1.99)).
+// In Steed's band J grows by at most 0.027 x ((199, 150)); Y there and both in the forward start's band
+// stay within their bases. I 20.7 (Steed's fraction on scaled terms at (150, 2.1); 9.4 elsewhere, the
+// K e^x scaling at (5, 705.4)), K 16 (Temme's series at (0.3, 1.99)).
 constexpr double j_small = 24;
 constexpr double j_far = 16;
 constexpr double y_small = 18;
@@ -42,6 +42,19 @@ TEST(BesselSwitches, Y) {
         const bool integral_far = a[0] == std::floor(a[0]) && a[1] > 304 && a[1] > 100 * std::fabs(a[0]);
         return integral_far ? y_int_far_bound : jy_bound(a[0], a[1], y_small, y_far, true);
       });
+}
+
+// Orders below x beyond Hankel's window at the order (tests/data/bessel_steed_band_*.tsv): both sides
+// of the forward start at x = 1.01 v, a little below x (Steed's method, where the forward recurrence nears
+// its turning point) and well below it (where Steed's first fraction of about x steps was up to 8472
+// ulps of the envelope off, J_15182.42(21357.51)), x just above 8 and about 20, both sides of x = 1000
+// and of x = 1.5 v beyond 1e4 (the large-argument start on both sides), negative orders. The bounds of
+// the switch sets above.
+TEST(BesselSwitches, OrdersBelowX) {
+  zarvo::test::check_reference("bessel_steed_band_j", [](span<const double> a) { return zarvo_cyl_bessel_j(a[0], a[1]); },
+      [](span<const double> a) { return jy_bound(a[0], a[1], j_small, j_far, false); });
+  zarvo::test::check_reference("bessel_steed_band_y", [](span<const double> a) { return zarvo_cyl_neumann(a[0], a[1]); },
+      [](span<const double> a) { return jy_bound(a[0], a[1], y_small, y_far, true); });
 }
 
 // Integral Y from x = 304 on, by the large-argument forms at orders 0 and 1 (with the forward recurrence)
