@@ -13,6 +13,15 @@
 // and the step is redone; the headroom keeps every product of a coefficient below 2^1024 with a term
 // below 1 finite. The result is p_n * 2^scale: a representable value comes back finite, one beyond the
 // range as the infinity of its sign instead of the NaN the plain recurrence runs into.
+//
+// difference_recurrence(n, d1, p1, step) runs the same kind of recurrence on the terms and their
+// differences d_c = p_c - p_{c-1}: d_{c+1} = step(c, d_c, p_c), p_{c+1} = p_c + d_{c+1}, from d_1 and p_1,
+// and returns p_n. Where the two characteristic roots of a recurrence meet at 1 (the Legendre recurrences
+// at x = +-1), p_{c+1} is the small difference of two large products in the plain form and the rounding
+// of every step is amplified; the differences carry that small part by themselves. The sum of the
+// differences is compensated (Kahan): the rounding error of each addition enters the next one, so that
+// the terms do not drift where the differences lie far below them. Overflow is handled as above, the
+// difference, the term and the compensation scaled together.
 #pragma once
 
 #include <algorithm>
@@ -66,6 +75,49 @@ inline T forward_recurrence(unsigned n, T p0, T p1, Step step) {
   }
   if (std::isfinite(b) || !std::isfinite(p0) || !std::isfinite(p1)) return b;
   return rescaled_recurrence(n, p0, p1, step);
+}
+
+// The difference form on terms kept as p * 2^scale (see the file comment); returns p_n / 2^scale with
+// scale updated.
+template <class T, class Step>
+inline T difference_recurrence_parts(unsigned n, T d, T p, Step step, std::int64_t& scale) {
+  constexpr int headroom = 8;
+  T c = 0;  // the compensation: minus the part of the sum that the last addition lost
+  for (std::int64_t k = 1; k < n; ++k) {
+    T dn = step(k, d, p);
+    T y = dn - c;
+    T t = p + y;
+    if (!std::isfinite(t) && std::isfinite(p) && std::isfinite(d)) [[unlikely]] {
+      const int e = std::ilogb(std::max(std::fabs(p), std::fabs(d))) + headroom;
+      p = std::ldexp(p, -e);
+      d = std::ldexp(d, -e);
+      c = std::ldexp(c, -e);
+      scale += e;
+      dn = step(k, d, p);
+      y = dn - c;
+      t = p + y;
+    }
+    c = (t - p) - y;
+    p = t;
+    d = dn;
+  }
+  return p - c;
+}
+
+template <class T, class Step>
+inline T difference_recurrence(unsigned n, T d1, T p1, Step step) {
+  T d = d1, p = p1, c = 0;
+  for (std::int64_t k = 1; k < n; ++k) {
+    d = step(k, d, p);
+    const T y = d - c;
+    const T t = p + y;
+    c = (t - p) - y;
+    p = t;
+  }
+  if (std::isfinite(p) || !std::isfinite(d1) || !std::isfinite(p1)) return p - c;
+  std::int64_t scale = 0;
+  const T r = difference_recurrence_parts(n, d1, p1, step, scale);
+  return scale == 0 ? r : times_power_of_two(r, scale);
 }
 
 }  // namespace zarvo::math::detail
