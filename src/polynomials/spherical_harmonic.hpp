@@ -66,19 +66,29 @@ detail::unit_offset<T> angle_offset(T theta, T x, T& sin2, T& sin2_lo) {
     return u;
   }
   if (std::fabs(t) < T(0x1p-480)) return u;
-  // sin(tau) = tau (1 + c), c = sum_k (-tau^2)^k / (2k + 1)!, tau = t/2 with |tau| < 0.53: the terms to
-  // k = 8 reach below 2^-60 of the sum.
-  const T tau = t / 2;
-  const T tau_lo = t_lo / 2;
+  // sin(tau) = tau - tau^3/6 + tau^5 (1/120 - tau^2/5040 + ...), tau = t/2 with |tau| < 0.53: tau^3/6 is
+  // formed to double length (it is up to 0.045 of the sum), the rest (below 6e-4 of it) in binary64, its
+  // terms to tau^17/17! reaching below 2^-60 of the sum; tau_lo = t_lo/2 enters as tau_lo cos(tau).
+  // tau + tau_lo = (t + t_lo)/2 with tau_lo below half an ulp of tau (two-sum: t may be 0 at theta = pi).
+  const T sum = t + t_lo;
+  const T sum_b = sum - t;
+  const T tau = sum / 2;
+  const T tau_lo = ((t - (sum - sum_b)) + (t_lo - sum_b)) / 2;
   const T z = tau * tau;
-  static constexpr T sine_series[] = {-1.0 / 6, 1.0 / 120, -1.0 / 5040, 1.0 / 362880, -1.0 / 39916800,
-                                      1.0 / 6227020800, -1.0 / 1307674368000, 1.0 / 355687428096000};
-  T c = sine_series[7];
-  for (int k = 6; k >= 0; --k) c = c * z + sine_series[k];
-  c *= z;
-  const T r = tau * c + tau_lo;
+  const T z_lo = std::fma(tau, tau, -z);
+  const T w = tau * z;
+  const T w_lo = std::fma(tau, z, -w) + tau * z_lo;
+  const T third = w / 6;  // tau^3/6 = third + third_lo
+  const T third_lo = (std::fma(-third, T(6), w) + w_lo) / 6;
+  static constexpr T sine_tail[] = {1.0 / 120, -1.0 / 5040, 1.0 / 362880, -1.0 / 39916800, 1.0 / 6227020800,
+                                    -1.0 / 1307674368000, 1.0 / 355687428096000};
+  T c = sine_tail[6];
+  for (int k = 5; k >= 0; --k) c = c * z + sine_tail[k];
+  const T tail = w * z * c;
+  const T r = tail - third;
+  const T r_lo = ((-third - r) + tail) - third_lo + tau_lo * (1 - z / 2);
   const T h = tau + r;
-  const T h_lo = (tau - h) + r;
+  const T h_lo = ((tau - h) + r) + r_lo;
   // delta = -2 h^2.
   const T q = h * h;
   const T q_lo = std::fma(h, h, -q) + 2 * h * h_lo;

@@ -77,6 +77,45 @@ TEST(SphLegendre, ReferenceData) {
       [](std::span<const double> a) { return sph_legendre_bound(degree(a[0])); });
 }
 
+// Near x = +-1 (1/2 < |x| < 1) the recurrences run on the differences of successive terms, and near the
+// poles the spherical function takes 1 - |cos theta| and sin^2 theta from the angle itself; the rows lie
+// on both sides of |x| = 1/2 and |cos theta| = 1/2, up to degree 5000 and order 3064, and the error is
+// in ulps of the envelope of the oscillation (tools/refgen/legendre_near_one.py). The plain recurrence
+// lost about l^2 ulps there (1.5e5 at P_1861(-0.9999999163970642)). Measured on these rows: at most 64
+// up to degree 2000; above, 159 for P_5000(0.5000000000000001) and 91 for P_5000^1 there, where the
+// rounding walk of either form grows like sqrt(l) (the plain one measured 125 and 16 at the same points).
+// The spherical function: at most 256 up to degree 1000, 816 above (l = 4000, m = 20, theta = pi/3,
+// where the Lanczos ratio (l - m)!/(l + m)! carries most of it). Where |x| <= 1/2 (|cos theta| <= 1/2)
+// the plain forms and the bounds above serve.
+double near_one_bound(double l, double x) {
+  if (!(std::fabs(x) > 0.5 && std::fabs(x) <= 1)) return legendre_bound(l, x);
+  return l <= 2000 ? 64 : 160;
+}
+double poles_bound(double l, double theta) {
+  if (std::fabs(std::cos(theta)) <= 0.5) return sph_legendre_bound(l);
+  return l <= 1000 ? 256 : 832;
+}
+
+TEST(Legendre, NearPlusMinusOne) {
+  zarvo::test::check_reference(
+      "legendre_near_one", [](std::span<const double> a) { return zarvo_legendre(unsigned(a[0]), a[1]); },
+      [](std::span<const double> a) { return near_one_bound(degree(a[0]), a[1]); });
+}
+
+TEST(AssocLegendre, NearPlusMinusOne) {
+  zarvo::test::check_reference(
+      "assoc_legendre_near_one",
+      [](std::span<const double> a) { return zarvo_assoc_legendre(unsigned(a[0]), unsigned(a[1]), a[2]); },
+      [](std::span<const double> a) { return near_one_bound(degree(a[0]), a[2]); });
+}
+
+TEST(SphLegendre, NearThePoles) {
+  zarvo::test::check_reference(
+      "sph_legendre_poles",
+      [](std::span<const double> a) { return zarvo_sph_legendre(unsigned(a[0]), unsigned(a[1]), a[2]); },
+      [](std::span<const double> a) { return poles_bound(degree(a[0]), a[2]); });
+}
+
 // Values that the steps produce exactly.
 TEST(LegendreFamily, ExactValues) {
   struct row {
