@@ -10,9 +10,13 @@
 // arguments, are formed in 64 bits, so they are exact for every 32-bit degree and order. Time is linear in l.
 //
 // Where 1/2 < |x| < 1 both recurrences run in the difference form (recurrence.hpp) on |x| = 1 + delta,
-// delta = |x| - 1 exact: with d_n = P_n^m - P_{n-1}^m and 2n + 1 = (n + 1 - m) + (n + m),
-//   d_{n+1} = d_n + ((2n + 1) delta P_n^m + (2m - 1) d_n) / (n + 1 - m),   P_{n+1}^m = P_n^m + d_{n+1},
-// from d_{m+1} = (2m + (2m + 1) delta) P_m^m; x < 0 is reflected, P_l^m(-x) = (-1)^(l + m) P_l^m(x). Near
+// delta = |x| - 1 exact: with d_n = P_n^m - P_{n-1}^m, 2n + 1 = (n + 1 - m) + (n + m) and
+// 2n + 1 = 2 (n + 1 - m) + (2m - 1),
+//   d_{n+1} = d_n + (2 delta P_n^m + (2m - 1)/(n + 1 - m) (delta P_n^m + d_n)),   P_{n+1}^m = P_n^m + d_{n+1},
+// from d_{m+1} = (2m + (2m + 1) delta) P_m^m; x < 0 is reflected, P_l^m(-x) = (-1)^(l + m) P_l^m(x). The
+// increment is one fma (2 delta is exact, and the quotient's term is 1/n of it for small m) and the
+// coefficient (2m - 1)/(n + 1 - m) does not depend on the terms, so that a step has two roundings of the
+// terms' size and its chain of dependent operations holds no division. Near
 // +-1 the two characteristic roots of the plain recurrence meet at 1 and its two products cancel, the
 // rounding of each step amplified about l^2 times (1.5e5 ulp at l = 1861, 1 - |x| = 8e-8); the differences
 // carry the small part themselves. The power factor is formed there from 1 - x^2 = (1 - |x|)(1 + |x|)
@@ -101,7 +105,8 @@ T difference_form(std::int64_t l, std::int64_t m, T p0, const unit_offset<T>& u,
   if (u.delta_lo == 0) {
     const auto step = [m, delta](std::int64_t c, T d, T p) {
       const std::int64_t k = c + m;
-      return d + (T(2 * k + 1) * delta * p + T(2 * m - 1) * d) / T(k + 1 - m);
+      const T q = T(2 * m - 1) / T(k + 1 - m);  // off the chain of dependent operations
+      return d + std::fma(2 * delta, p, (delta * p + d) * q);
     };
     r = scale ? difference_recurrence_parts(n, d1, p1, step, *scale) : difference_recurrence(n, d1, p1, step);
   } else {
@@ -110,7 +115,9 @@ T difference_form(std::int64_t l, std::int64_t m, T p0, const unit_offset<T>& u,
     const T lo = u.delta_lo;
     const auto step = [m, delta, lo](std::int64_t c, T d, T p) {
       const std::int64_t k = c + m;
-      return d + (T(2 * k + 1) * (delta * p + lo * p) + T(2 * m - 1) * d) / T(k + 1 - m);
+      const T q = T(2 * m - 1) / T(k + 1 - m);
+      const T dp = delta * p + lo * p;
+      return d + std::fma(2 * delta, p, (dp + d) * q + 2 * (lo * p));
     };
     r = scale ? difference_recurrence_parts(n, d1, p1, step, *scale) : difference_recurrence(n, d1, p1, step);
   }
