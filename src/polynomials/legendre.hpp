@@ -92,6 +92,19 @@ inline T reflected(const unit_offset<T>& u, std::int64_t l, std::int64_t m, T v)
   return u.negative && ((l + m) & 1) ? -v : v;
 }
 
+// Beyond this many steps (l - m) the increments of the differences are summed with compensation too: up
+// to it the difference form stays within 64 envelope ulps without (measured at most 49 for l <= 2000),
+// beyond, the rounding walk of that sum reached 119 (P_2400^61(-0.9995)), 57 with it, at about 1.15 times
+// the cost of a step.
+inline constexpr unsigned compensated_difference_steps = 2000;
+
+template <class T, class Step>
+inline T run_difference(unsigned n, T d1, T p1, Step step, std::int64_t* scale) {
+  if (n <= compensated_difference_steps)
+    return scale ? difference_recurrence_parts<false>(n, d1, p1, step, *scale) : difference_recurrence<false>(n, d1, p1, step);
+  return scale ? difference_recurrence_parts<true>(n, d1, p1, step, *scale) : difference_recurrence<true>(n, d1, p1, step);
+}
+
 // P_l^m(x) for 0 <= m < l by the difference form (see the file comment) from P_m^m = p0, at |x| = 1 + delta;
 // with scale given, on terms kept as p * 2^scale (scale updated, the exponent left apart). The first
 // difference is d_{m+1} = P_{m+1}^m - P_m^m = ((2m + 1) x - 1) P_m^m; for m = 0 it is delta itself.
@@ -106,9 +119,9 @@ T difference_form(std::int64_t l, std::int64_t m, T p0, const unit_offset<T>& u,
     const auto step = [m, delta](std::int64_t c, T d, T p) {
       const std::int64_t k = c + m;
       const T q = T(2 * m - 1) / T(k + 1 - m);  // off the chain of dependent operations
-      return d + std::fma(2 * delta, p, (delta * p + d) * q);
+      return std::fma(2 * delta, p, (delta * p + d) * q);
     };
-    r = scale ? difference_recurrence_parts(n, d1, p1, step, *scale) : difference_recurrence(n, d1, p1, step);
+    r = run_difference(n, d1, p1, step, scale);
   } else {
     // delta + delta_lo: the low part enters every step, since a rounded delta would turn the phase of
     // P_l^m(cos theta) by l times its rounding.
@@ -117,9 +130,9 @@ T difference_form(std::int64_t l, std::int64_t m, T p0, const unit_offset<T>& u,
       const std::int64_t k = c + m;
       const T q = T(2 * m - 1) / T(k + 1 - m);
       const T dp = delta * p + lo * p;
-      return d + std::fma(2 * delta, p, (dp + d) * q + 2 * (lo * p));
+      return std::fma(2 * delta, p, (dp + d) * q + 2 * (lo * p));
     };
-    r = scale ? difference_recurrence_parts(n, d1, p1, step, *scale) : difference_recurrence(n, d1, p1, step);
+    r = run_difference(n, d1, p1, step, scale);
   }
   return reflected(u, l, m, r);
 }

@@ -112,8 +112,10 @@ def legendre_dataset():
         for x in XS + [-x for x in XS]:
             p, s = assoc_value(l, 0, x)
             add(ds, (l, x), p, s)
+    # Both sides of 2000 steps, beyond which the increments are summed with compensation as well.
     for l, x in [(1861, -0.9999999163970642), (997, 0.9999998458899376), (4999, -0.7168556538950372),
-                 (3889, -0.7168556538950372), (2, 0.75), (U32 - 1 - 1000, 0.999999)]:
+                 (3889, -0.7168556538950372), (2, 0.75), (U32 - 1 - 1000, 0.999999), (2000, 0.9997335847341808),
+                 (2001, 0.9997335847341808), (4714, 0.9999998494694369), (2845, -0.9999999999999999)]:
         d = U32 - 1 - l if l > 2**31 else l
         p, s = assoc_value(d, 0, x)
         add(ds, (l, x), p, s)
@@ -134,6 +136,11 @@ def assoc_dataset():
     # exponent apart while the value is a normal number.
     for l, m, x in [(4281, 3064, 0.99999998), (4281, 3064, 0.99999999), (4281, 3064, -0.999999991), (1500, 1200, 0.999), (5000, 1001, 0.9999),
                     (2500, 2000, -0.99999), (4000, 1100, 0.9999999)]:
+        p, s = assoc_value(l, m, x)
+        add(ds, (l, m, x), p, s)
+    # Both sides of 2000 steps (l - m), beyond which the increments are summed with compensation as well.
+    for l, m, x in [(2061, 61, -0.9995162805823723), (2062, 61, -0.9995162805823723), (2400, 61, -0.9995162805823723),
+                    (3973, 1388, 0.9999999990732094), (2509, 1371, -0.999999965661899)]:
         p, s = assoc_value(l, m, x)
         add(ds, (l, m, x), p, s)
     # Negative orders m - 2^32 = -k: (l - k)!/(l + k)! P_l^k.
