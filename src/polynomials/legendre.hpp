@@ -13,15 +13,15 @@
 // delta = |x| - 1 exact: with d_n = P_n^m - P_{n-1}^m, 2n + 1 = (n + 1 - m) + (n + m) and
 // 2n + 1 = 2 (n + 1 - m) + (2m - 1),
 //   d_{n+1} = d_n + (2 delta P_n^m + (2m - 1)/(n + 1 - m) (delta P_n^m + d_n)),   P_{n+1}^m = P_n^m + d_{n+1},
-// from d_{m+1} = (2m + (2m + 1) delta) P_m^m; x < 0 is reflected, P_l^m(-x) = (-1)^(l + m) P_l^m(x). The
-// increment is one fma (2 delta is exact, and the quotient's term is 1/n of it for small m) and the
-// coefficient (2m - 1)/(n + 1 - m) does not depend on the terms, so that a step has two roundings of the
-// terms' size and its chain of dependent operations holds no division. Near
+// from d_{m+1} = (2m + (2m + 1) delta) P_m^m; x < 0 is reflected, P_l^m(-x) = (-1)^(l + m) P_l^m(x). Near
 // +-1 the two characteristic roots of the plain recurrence meet at 1 and its two products cancel, the
 // rounding of each step amplified about l^2 times (1.5e5 ulp at l = 1861, 1 - |x| = 8e-8); the differences
-// carry the small part themselves. The power factor is formed there from 1 - x^2 = (1 - |x|)(1 + |x|)
-// with the rounding of that product taken back in to first order, (m/2) lo/hi, so that the power does not
-// multiply it by m/2. Elsewhere the plain forms serve (their steps do not cancel there).
+// carry the small part themselves. The increment is one fma (2 delta is exact, and the quotient's term is
+// 1/n of it for small m), and the coefficient (2m - 1)/(n + 1 - m) does not depend on the terms: a step
+// has two roundings of the terms' size, and its chain of dependent operations holds no division. The
+// power factor is formed there from 1 - x^2 = (1 - |x|)(1 + |x|) with the rounding of that product taken
+// back in to first order, (m/2) lo/hi, so that the power does not multiply it by m/2. Elsewhere the plain
+// forms serve (their steps do not cancel there).
 //
 // Special cases: |x| > 1 is a domain error (EDOM, NaN) for every degree and order. A NaN x passes that test
 // and gives NaN, except where the function is a constant: P_0 = 1, and P_l^m = 0 for m > l. An order
@@ -98,18 +98,24 @@ inline T reflected(const unit_offset<T>& u, std::int64_t l, std::int64_t m, T v)
 // the cost of a step.
 inline constexpr unsigned compensated_difference_steps = 2000;
 
+// The difference form over n steps, with the exponent apart when scale is given.
 template <class T, class Step>
 inline T run_difference(unsigned n, T d1, T p1, Step step, std::int64_t* scale) {
-  if (n <= compensated_difference_steps)
-    return scale ? difference_recurrence_parts<false>(n, d1, p1, step, *scale) : difference_recurrence<false>(n, d1, p1, step);
-  return scale ? difference_recurrence_parts<true>(n, d1, p1, step, *scale) : difference_recurrence<true>(n, d1, p1, step);
+  if (n <= compensated_difference_steps) {
+    return scale ? difference_recurrence_parts<false>(n, d1, p1, step, *scale)
+                 : difference_recurrence<false>(n, d1, p1, step);
+  }
+  return scale ? difference_recurrence_parts<true>(n, d1, p1, step, *scale)
+               : difference_recurrence<true>(n, d1, p1, step);
 }
 
-// P_l^m(x) for 0 <= m < l by the difference form (see the file comment) from P_m^m = p0, at |x| = 1 + delta;
-// with scale given, on terms kept as p * 2^scale (scale updated, the exponent left apart). The first
+// P_l^m(x) for 0 <= m < l by the difference form (see the file comment) from P_m^m = p0, at
+// |x| = 1 + delta; with scale given, on terms kept as p * 2^scale (scale updated, the exponent left
+// apart). The first
 // difference is d_{m+1} = P_{m+1}^m - P_m^m = ((2m + 1) x - 1) P_m^m; for m = 0 it is delta itself.
 template <class T>
-T difference_form(std::int64_t l, std::int64_t m, T p0, const unit_offset<T>& u, std::int64_t* scale = nullptr) {
+T difference_form(std::int64_t l, std::int64_t m, T p0, const unit_offset<T>& u,
+                  std::int64_t* scale = nullptr) {
   const T delta = u.delta;
   const T d1 = (T(2 * m) + T(2 * m + 1) * delta) * p0;
   const T p1 = p0 + d1;

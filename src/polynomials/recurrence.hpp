@@ -15,15 +15,15 @@
 // range as the infinity of its sign instead of the NaN the plain recurrence runs into.
 //
 // difference_recurrence(n, d1, p1, step) runs the same kind of recurrence on the terms and their
-// differences d_c = p_c - p_{c-1}: d_{c+1} = d_c + step(c, d_c, p_c), p_{c+1} = p_c + d_{c+1}, from d_1
-// and p_1, and returns p_n. Where the two characteristic roots of a recurrence meet at 1 (the Legendre recurrences
-// at x = +-1), p_{c+1} is the small difference of two large products in the plain form and the rounding
-// of every step is amplified; the differences carry that small part by themselves. The sum of the
-// differences is compensated (Kahan): the rounding error of each addition enters the next one, so that
-// the terms do not drift where the differences lie far below them; on request the sum of the increments
-// into the differences as well, for long recurrences (its rounding walk grows like the square root of
-// the number of steps). Overflow is handled as above, the
-// difference, the term and the compensation scaled together.
+// differences d_c = p_c - p_{c-1}: d_{c+1} = d_c + step(c, d_c, p_c), p_{c+1} = p_c + d_{c+1}, from d_1 and
+// p_1, and returns p_n. Where the two characteristic roots of a recurrence meet at 1 (the Legendre
+// recurrences at x = +-1), p_{c+1} is the small difference of two large products in the plain form and
+// the rounding of every step is amplified; the differences carry that small part by themselves. The sum
+// of the differences is compensated (Kahan): the rounding error of each addition enters the next one, so
+// that the terms do not drift where the differences lie far below them. On request the sum of the
+// increments into the differences is compensated as well, for long recurrences, where its rounding walk
+// (growing like the square root of the number of steps) would show. Overflow is handled as above, the
+// difference, the term and the compensations scaled together.
 #pragma once
 
 #include <algorithm>

@@ -39,7 +39,7 @@ inline constexpr const char* spherical_harmonic_function =
 
 // The argument of the difference form for x = cos theta where |x| > 1/2 (see the file comment), and
 // sin^2 theta = -delta (2 + delta) for the power factor, both to about twice the precision: t = |theta|,
-// pi - |theta| + pi_low or 2 pi - |theta| + 2 pi_low (each subtraction exact there), sin(t/2) by its
+// pi - |theta| + pi_low or 2 pi - |theta| + two_pi_low (each subtraction exact there), sin(t/2) by its
 // series in (t/2)^2 as a head and a tail, and the products with their fma roundings. Beyond |theta| = 7.5,
 // or where the squares would leave the normal range (|t| < 2^-480), the rounded cosine's |x| - 1 serves
 // and sin2 is 0 (the power is then taken of sin theta).

@@ -11,10 +11,10 @@ Scale: the error is measured in ulps of the envelope of the oscillation,
 N sqrt(f^2 + ((1 - x^2) f')^2 / ((1 - x^2) l (l + 1) - m^2)), where (1 - x^2) l (l + 1) >= 2 m^2 (f
 oscillates there); closer to +-1, of the terms that cancel in the last step of the recurrence,
 N ((2l - 1) |x P_{l-1}^m| + (l + m - 1) |P_{l-2}^m|) / (l - m), where they exceed 2 |f|; elsewhere
-relative. Where |x| <= 1/2 (or |cos theta| <= 1/2, or |theta| >= 7.5), the rounding of the argument is allowed for as in the
-legendre module: |f| (m/2) x^2 / (1 - x^2) for the power factor, and for sph_legendre the change of the
-value when cos(theta) moves by one unit in its last place. N is the normalisation of sph_legendre (1 for
-the others).
+relative. Where |x| <= 1/2 (or |cos theta| <= 1/2, or |theta| >= 7.5), the rounding of the argument is
+allowed for as in the legendre module: |f| (m/2) x^2 / (1 - x^2) for the power factor, and for
+sph_legendre the change of the value when cos(theta) moves by one unit in its last place. N is the
+normalisation of sph_legendre (1 for the others).
 """
 
 import math
@@ -134,7 +134,8 @@ def assoc_dataset():
             add(ds, (l, m, x), p, s)
     # Orders above 1000, where the power factor is far below the range and is formed in chunks with its
     # exponent apart while the value is a normal number.
-    for l, m, x in [(4281, 3064, 0.99999998), (4281, 3064, 0.99999999), (4281, 3064, -0.999999991), (1500, 1200, 0.999), (5000, 1001, 0.9999),
+    for l, m, x in [(4281, 3064, 0.99999998), (4281, 3064, 0.99999999), (4281, 3064, -0.999999991),
+                    (1500, 1200, 0.999), (5000, 1001, 0.9999),
                     (2500, 2000, -0.99999), (4000, 1100, 0.9999999)]:
         p, s = assoc_value(l, m, x)
         add(ds, (l, m, x), p, s)
