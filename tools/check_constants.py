@@ -21,6 +21,8 @@ REFERENCE = {
     "quarter_pi": lambda: mp.pi / 4,
     "three_quarter_pi": lambda: 3 * mp.pi / 4,
     "two_pi": lambda: 2 * mp.pi,
+    "pi_low": lambda: mp.pi - mp.mpf(3.141592653589793),
+    "two_pi_low": lambda: 2 * mp.pi - mp.mpf(6.283185307179586),
     "four_pi": lambda: 4 * mp.pi,
     "one_over_pi": lambda: 1 / mp.pi,
     "two_over_pi": lambda: 2 / mp.pi,

@@ -13,6 +13,10 @@ inline constexpr double half_pi = 1.5707963267948966;  // pi/2, exactly half of 
 inline constexpr double quarter_pi = 0.7853981633974483;
 inline constexpr double three_quarter_pi = 2.356194490192345;
 inline constexpr double two_pi = 6.283185307179586;
+// What the rounding of pi and 2 pi left out (pi - 3.141592653589793 and 2 pi - 6.283185307179586,
+// rounded): (pi - theta) + pi_low is pi - theta to one rounding near theta = pi.
+inline constexpr double pi_low = 1.2246467991473532e-16;
+inline constexpr double two_pi_low = 2.4492935982947064e-16;
 inline constexpr double four_pi = 12.566370614359172;
 inline constexpr double one_over_pi = 0.3183098861837907;
 inline constexpr double two_over_pi = 0.6366197723675814;

@@ -9,6 +9,20 @@
 // P_l^{-m} = (-1)^m Gamma(l - m + 1)/Gamma(l + m + 1) P_l^m. Every integer coefficient, and the gamma
 // arguments, are formed in 64 bits, so they are exact for every 32-bit degree and order. Time is linear in l.
 //
+// Where 1/2 < |x| < 1 both recurrences run in the difference form (recurrence.hpp) on |x| = 1 + delta,
+// delta = |x| - 1 exact: with d_n = P_n^m - P_{n-1}^m, 2n + 1 = (n + 1 - m) + (n + m) and
+// 2n + 1 = 2 (n + 1 - m) + (2m - 1),
+//   d_{n+1} = d_n + (2 delta P_n^m + (2m - 1)/(n + 1 - m) (delta P_n^m + d_n)),   P_{n+1}^m = P_n^m + d_{n+1},
+// from d_{m+1} = (2m + (2m + 1) delta) P_m^m; x < 0 is reflected, P_l^m(-x) = (-1)^(l + m) P_l^m(x). Near
+// +-1 the two characteristic roots of the plain recurrence meet at 1 and its two products cancel, the
+// rounding of each step amplified about l^2 times (1.5e5 ulp at l = 1861, 1 - |x| = 8e-8); the differences
+// carry the small part themselves. The increment is one fma (2 delta is exact, and the quotient's term is
+// 1/n of it for small m), and the coefficient (2m - 1)/(n + 1 - m) does not depend on the terms: a step
+// has two roundings of the terms' size, and its chain of dependent operations holds no division. The
+// power factor is formed there from 1 - x^2 = (1 - |x|)(1 + |x|) with the rounding of that product taken
+// back in to first order, (m/2) lo/hi, so that the power does not multiply it by m/2. Elsewhere the plain
+// forms serve (their steps do not cancel there).
+//
 // Special cases: |x| > 1 is a domain error (EDOM, NaN) for every degree and order. A NaN x passes that test
 // and gives NaN, except where the function is a constant: P_0 = 1, and P_l^m = 0 for m > l. An order
 // m < -l (the order -2^31 included) is a domain error of the gamma quotient (EDOM, NaN). P_l^m(+-1) = 0
@@ -56,12 +70,87 @@ inline constexpr int least_normal_exponent = -1021;
 inline constexpr int ratio_scale_exponent = 900;
 inline constexpr eval_type ratio_scale = power_of_two(ratio_scale_exponent);
 
+// The argument of the difference form: |x| = 1 + delta where it is used (1/2 < |x| < 1; at x = +-1 the
+// plain steps are exact), and whether the value at |x| takes the reflection's sign (-1)^(l + m).
+template <class T>
+struct unit_offset {
+  bool active = false;
+  bool negative = false;
+  T delta = 0;
+  T delta_lo = 0;  // a low part of delta, where delta is not a binary64 number (from an angle)
+};
+
+template <class T>
+inline unit_offset<T> unit_offset_of(T x) {
+  const T a = std::fabs(x);
+  return {a > T(0.5) && a < 1, x < 0, a - 1, 0};  // a - 1 exact for a >= 1/2
+}
+
+// The value at |x| with the reflection's sign.
+template <class T>
+inline T reflected(const unit_offset<T>& u, std::int64_t l, std::int64_t m, T v) {
+  return u.negative && ((l + m) & 1) ? -v : v;
+}
+
+// Beyond this many steps (l - m) the increments of the differences are summed with compensation too: up
+// to it the difference form stays within 64 envelope ulps without (measured at most 49 for l <= 2000),
+// beyond, the rounding walk of that sum reached 119 (P_2400^61(-0.9995)), 57 with it, at about 1.15 times
+// the cost of a step.
+inline constexpr unsigned compensated_difference_steps = 2000;
+
+// The difference form over n steps, with the exponent apart when scale is given.
+template <class T, class Step>
+inline T run_difference(unsigned n, T d1, T p1, Step step, std::int64_t* scale) {
+  if (n <= compensated_difference_steps) {
+    return scale ? difference_recurrence_parts<false>(n, d1, p1, step, *scale)
+                 : difference_recurrence<false>(n, d1, p1, step);
+  }
+  return scale ? difference_recurrence_parts<true>(n, d1, p1, step, *scale)
+               : difference_recurrence<true>(n, d1, p1, step);
+}
+
+// P_l^m(x) for 0 <= m < l by the difference form (see the file comment) from P_m^m = p0, at
+// |x| = 1 + delta; with scale given, on terms kept as p * 2^scale (scale updated, the exponent left
+// apart). The first
+// difference is d_{m+1} = P_{m+1}^m - P_m^m = ((2m + 1) x - 1) P_m^m; for m = 0 it is delta itself.
+template <class T>
+T difference_form(std::int64_t l, std::int64_t m, T p0, const unit_offset<T>& u,
+                  std::int64_t* scale = nullptr) {
+  const T delta = u.delta;
+  const T d1 = (T(2 * m) + T(2 * m + 1) * delta) * p0;
+  const T p1 = p0 + d1;
+  const unsigned n = unsigned(l - m);
+  T r;
+  if (u.delta_lo == 0) {
+    const auto step = [m, delta](std::int64_t c, T d, T p) {
+      const std::int64_t k = c + m;
+      const T q = T(2 * m - 1) / T(k + 1 - m);  // off the chain of dependent operations
+      return std::fma(2 * delta, p, (delta * p + d) * q);
+    };
+    r = run_difference(n, d1, p1, step, scale);
+  } else {
+    // delta + delta_lo: the low part enters every step, since a rounded delta would turn the phase of
+    // P_l^m(cos theta) by l times its rounding.
+    const T lo = u.delta_lo;
+    const auto step = [m, delta, lo](std::int64_t c, T d, T p) {
+      const std::int64_t k = c + m;
+      const T q = T(2 * m - 1) / T(k + 1 - m);
+      const T dp = delta * p + lo * p;
+      return std::fma(2 * delta, p, (dp + d) * q + 2 * (lo * p));
+    };
+    r = run_difference(n, d1, p1, step, scale);
+  }
+  return reflected(u, l, m, r);
+}
+
 // P_l(x) for an unsigned degree, without the final range check.
 template <class Policy, class T>
 T legendre_p_recurrence(unsigned l, T x) {
   if (x < -1 || x > 1) return Policy::domain_error(legendre_p_function, legendre_domain_message, x);
   if (l == 0) return T(1);
   if (l == 1 || std::isnan(x)) return x;  // a NaN would only run through the loop unchanged
+  const unit_offset<T> u = unit_offset_of(x);
+  if (u.active) return difference_form(l, 0, T(1), u);
   return forward_recurrence(l, T(1), x, [x](std::int64_t c, T p0, T p1) {
     return (T(2 * c + 1) * x * p1 - T(c) * p0) / T(c + 1);
   });
@@ -177,7 +266,8 @@ inline T power_parts(T b, T y, std::int64_t& exponent) {
 // as r * 2^exponent: the same recurrence as assoc_legendre_core, with every exponent kept apart, for
 // power factors below the normal range (and values beyond it).
 template <class Policy, class T>
-T assoc_legendre_parts(int l, int m, T x, T sm, std::int64_t se, std::int64_t& exponent) {
+T assoc_legendre_parts(int l, int m, T x, T sm, std::int64_t se, std::int64_t& exponent,
+                       const unit_offset<T>& u) {
   const std::int64_t um = m;
   const auto step = [x, um](std::int64_t c, T q0, T q1) {
     const std::int64_t n = c + um;
@@ -198,10 +288,20 @@ T assoc_legendre_parts(int l, int m, T x, T sm, std::int64_t se, std::int64_t& e
     exponent = e;
     return p0;
   }
+  if (u.active) {
+    const T r = difference_form(l, um, p0, u, &e);
+    exponent = e;
+    return r;
+  }
   const T p1 = T(2 * um + 1) * x * p0;
   const T r = rescaled_recurrence_parts(unsigned(l - m), p0, p1, step, e);
   exponent = e;
   return r;
+}
+
+template <class Policy, class T>
+T assoc_legendre_parts(int l, int m, T x, T sm, std::int64_t se, std::int64_t& exponent) {
+  return assoc_legendre_parts<Policy>(l, m, x, sm, se, exponent, unit_offset_of(x));
 }
 
 // (l + am)!/(l - am)! for 0 < am <= l, as the product (l - am + 1)(l - am + 2)...(l + am) = r * 2^exponent
@@ -281,9 +381,10 @@ T legendre_p(int l, T x) {
                                    detail::legendre_p_function);
 }
 
-// P_l^m(x) with the Condon-Shortley factor, given s = (1 - x^2)^(|m|/2).
+// P_l^m(x) with the Condon-Shortley factor, given s = (1 - x^2)^(|m|/2) and the argument u of the
+// difference form (unit_offset_of(x), or one formed more closely by the caller).
 template <class Policy, class T>
-T assoc_legendre_core(int l, int m, T x, T s) {
+T assoc_legendre_core(int l, int m, T x, T s, const detail::unit_offset<T>& u) {
   if (x < -1 || x > 1)
     return Policy::domain_error(detail::assoc_legendre_function, detail::legendre_domain_message, x);
   if (l < 0) l = -(l + 1);
@@ -293,11 +394,15 @@ T assoc_legendre_core(int l, int m, T x, T s) {
     const T sign = (am & 1) ? T(-1) : T(1);
     const T ratio = gamma_quotient<Policy>(T(std::int64_t(l) - am + 1), T(std::int64_t(l) + am + 1));
     // For |m| > l the quotient is already a domain error (NaN) and P_l^|m| is 0.
-    const T p = am > l ? T(0) : assoc_legendre_core<Policy>(l, int(am), x, s);
+    const T p = am > l ? T(0) : assoc_legendre_core<Policy>(l, int(am), x, s, u);
     return (sign * ratio) * p;
   }
   if (m > l) return T(0);
-  if (m == 0) return legendre_p<Policy>(l, x);
+  if (m == 0) {
+    if (u.active && l >= 2)
+      return checked_narrowing<Policy>(detail::difference_form(l, 0, T(1), u), detail::legendre_p_function);
+    return legendre_p<Policy>(l, x);
+  }
   const std::int64_t um = m;
   const auto step = [x, um](std::int64_t c, T q0, T q1) {
     const std::int64_t n = c + um;
@@ -309,6 +414,10 @@ T assoc_legendre_core(int l, int m, T x, T s) {
     T p0 = detail::double_factorial_times<Policy>(um, s, e);
     if (um & 1) p0 = -p0;
     if (m == l) return detail::times_power_of_two(p0, e);
+    if (u.active) {
+      const T r = detail::difference_form(l, um, p0, u, &e);
+      return detail::times_power_of_two(r, e);
+    }
     const T p1 = T(2 * um + 1) * x * p0;
     return detail::rescaled_recurrence(unsigned(l - m), p0, p1, step, e);
   }
@@ -316,9 +425,15 @@ T assoc_legendre_core(int l, int m, T x, T s) {
   T p0 = s == 0 ? s : T(double_factorial<Policy>(unsigned(2 * um - 1))) * s;
   if (um & 1) p0 = -p0;
   if (m == l) return p0;
-  const T p1 = T(2 * um + 1) * x * p0;
   // The recurrence index c = n - m runs from 1 while n < l.
+  if (u.active && s != 0) return detail::difference_form(l, um, p0, u);
+  const T p1 = T(2 * um + 1) * x * p0;
   return detail::forward_recurrence(unsigned(l - m), p0, p1, step);
+}
+
+template <class Policy, class T>
+T assoc_legendre_core(int l, int m, T x, T s) {
+  return assoc_legendre_core<Policy>(l, m, x, s, detail::unit_offset_of(x));
 }
 
 // P_l^m(x) with the Condon-Shortley factor.
@@ -329,11 +444,28 @@ T legendre_p(int l, int m, T x) {
   if (am == 0) return checked_narrowing<Policy>(assoc_legendre_core<Policy>(l, m, x, T(1)), detail::assoc_legendre_function);
   // 1 - x^2: where x^2 > 1/2 the subtraction is exact but carries the rounding of x^2 magnified by
   // x^2/(1 - x^2), and the power by m/2 times that; (1 - |x|)(1 + |x|) has no cancellation (1 - |x| is
-  // exact there).
-  const T xx = x * x;
-  const T y = xx > T(0.5) ? (1 - std::fabs(x)) * (1 + std::fabs(x)) : 1 - xx;
+  // exact there). Where the difference form runs (1/2 < |x| < 1) the product's own rounding is taken
+  // back in as well, since the power multiplies it by m/2 too.
+  const detail::unit_offset<T> u = detail::unit_offset_of(x);
   std::int64_t se = 0;
-  const T s = detail::power_parts(y, T(am) * T(0.5), se);
+  T s;
+  if (u.active) {
+    // (1 - a)(1 + a), a = |x|, as y + y_lo: 1 - a is exact, 1 + a = g + g_lo exactly (1 >= a), and fma
+    // gives the product's rounding. The power of y times 1 + (m/2) y_lo/y is the power of y + y_lo.
+    const T a = std::fabs(x);
+    const T h = 1 - a;
+    const T g = 1 + a;
+    const T g_lo = (1 - g) + a;
+    const T y = h * g;
+    const T y_lo = std::fma(h, g, -y) + h * g_lo;
+    const T half_m = T(am) * T(0.5);
+    s = detail::power_parts(y, half_m, se);
+    s += s * (half_m * (y_lo / y));
+  } else {
+    const T xx = x * x;
+    const T y = xx > T(0.5) ? (1 - std::fabs(x)) * (1 + std::fabs(x)) : 1 - xx;
+    s = detail::power_parts(y, T(am) * T(0.5), se);
+  }
   if (m < 0 && x >= -1 && x <= 1) {
     // A negative order (an order above 2^31 - 1 handed over as int): P_l^|m| and the factorial ratio are
     // formed with their exponents apart, the ratio as a compensated product, and combined once, except
@@ -343,7 +475,7 @@ T legendre_p(int l, int m, T x) {
     const int degree = l < 0 ? -(l + 1) : l;
     if (am <= degree) {
       if (se == 0 && detail::plain_factorial_ratio(degree, am)) {
-        const T v = assoc_legendre_core<Policy>(l, m, x, s);
+        const T v = assoc_legendre_core<Policy>(l, m, x, s, u);
         if (std::fabs(v) >= std::numeric_limits<T>::min()) return checked_narrowing<Policy>(v, detail::assoc_legendre_function);
       }
       return checked_narrowing<Policy>(detail::assoc_legendre_negative_order<Policy>(degree, am, x, s, se),
@@ -356,7 +488,7 @@ T legendre_p(int l, int m, T x) {
     const int degree = l < 0 ? -(l + 1) : l;
     if (m > degree) return T(0);
     std::int64_t e = 0;
-    const T r = detail::assoc_legendre_parts<Policy>(degree, m, x, s, se, e);
+    const T r = detail::assoc_legendre_parts<Policy>(degree, m, x, s, se, e, u);
     const T v = detail::times_power_of_two(r, e);
     if (v == 0 && r != 0) {  // rounded to 0 from a non-zero value: an underflow
       Policy::template underflow_error<T>(detail::assoc_legendre_function, nullptr);
@@ -364,7 +496,7 @@ T legendre_p(int l, int m, T x) {
     }
     return checked_narrowing<Policy>(v, detail::assoc_legendre_function);
   }
-  return checked_narrowing<Policy>(assoc_legendre_core<Policy>(l, m, x, s), detail::assoc_legendre_function);
+  return checked_narrowing<Policy>(assoc_legendre_core<Policy>(l, m, x, s, u), detail::assoc_legendre_function);
 }
 
 }  // namespace zarvo::math

@@ -77,6 +77,46 @@ TEST(SphLegendre, ReferenceData) {
       [](std::span<const double> a) { return sph_legendre_bound(degree(a[0])); });
 }
 
+// Near x = +-1 (1/2 < |x| < 1) the recurrences run on the differences of successive terms, and near the
+// poles the spherical function takes 1 - |cos theta| and sin^2 theta from the angle itself; the rows lie
+// on both sides of |x| = 1/2 and |cos theta| = 1/2, up to degree 5000 and order 3064, and the error is
+// in ulps of the envelope of the oscillation (tools/refgen/legendre_near_one.py). The plain recurrence
+// lost about l^2 ulps there (5.4e6 at P_5000(1 - 2^-53), 1.5e5 at P_1861(-0.9999999163970642)). Measured
+// on these rows with |x| > 1/2: at most 27 up to degree 2000; above, 35 for P_l and 104 for
+// P_3973^1388(0.99999999907), where the function grows before it oscillates and the relative rounding of
+// 2585 steps adds up (the plain form: 183). The spherical function with |cos theta| > 1/2: at most 92 up
+// to degree 1000, 438 above (l = 4000, m = 20, theta = pi + 0.05, where the Lanczos ratio
+// (l - m)!/(l + m)! carries most of it). Where |x| <= 1/2 (|cos theta| <= 1/2) the plain forms and the
+// bounds above serve.
+double near_one_bound(double l, double x) {
+  if (!(std::fabs(x) > 0.5 && std::fabs(x) <= 1)) return legendre_bound(l, x);
+  return l <= 2000 ? 32 : 112;
+}
+double poles_bound(double l, double theta) {
+  if (std::fabs(std::cos(theta)) <= 0.5) return sph_legendre_bound(l);
+  return l <= 1000 ? 96 : 448;
+}
+
+TEST(Legendre, NearPlusMinusOne) {
+  zarvo::test::check_reference(
+      "legendre_near_one", [](std::span<const double> a) { return zarvo_legendre(unsigned(a[0]), a[1]); },
+      [](std::span<const double> a) { return near_one_bound(degree(a[0]), a[1]); });
+}
+
+TEST(AssocLegendre, NearPlusMinusOne) {
+  zarvo::test::check_reference(
+      "assoc_legendre_near_one",
+      [](std::span<const double> a) { return zarvo_assoc_legendre(unsigned(a[0]), unsigned(a[1]), a[2]); },
+      [](std::span<const double> a) { return near_one_bound(degree(a[0]), a[2]); });
+}
+
+TEST(SphLegendre, NearThePoles) {
+  zarvo::test::check_reference(
+      "sph_legendre_poles",
+      [](std::span<const double> a) { return zarvo_sph_legendre(unsigned(a[0]), unsigned(a[1]), a[2]); },
+      [](std::span<const double> a) { return poles_bound(degree(a[0]), a[2]); });
+}
+
 // Values that the steps produce exactly.
 TEST(LegendreFamily, ExactValues) {
   struct row {
