@@ -50,36 +50,36 @@ CAUSES = {
     ("ellint_3", "nan"): "method: a NaN characteristic is reported as a domain error (EDOM, as documented) "
         "through the error policy; the peers return at once",
     ("cyl_bessel_i", "all points"): "method: most of these points have x <= 2, where I comes from Temme's series "
-        "for K, the recurrence and the I ratio through the Wronskian (see temme), against libstdc++'s direct "
-        "power series",
+        "for K, the recurrence and the I ratio through the Wronskian (see temme)",
     ("cyl_bessel_i", "temme"): "method: Temme's series for K_u, K_{u+1} (two gamma terms, sin, exp, log, sinh, "
-        "cosh), the forward recurrence and the I ratio, joined by the Wronskian; libstdc++ sums the power "
-        "series of I, a few terms at x <= 2",
+        "cosh), the forward recurrence and the I ratio, joined by the Wronskian, where libstdc++ takes about "
+        "20 ns a call",
     ("cyl_bessel_i", "steed"): "method: Steed's fraction for K and the I ratio's fraction (about x steps) are "
         "chains of dependent divisions; their steps now run side by side, and what remains is the latency "
         "of the I ratio's chain",
     ("cyl_bessel_i", "large_order"): "method: the forward recurrence of K runs about v steps, one division on "
-        "its dependent chain each; GSL's uniform asymptotic expansion costs the same at every order",
+        "its dependent chain each, so the time grows with the order while GSL's stays near 170 ns",
     ("cyl_bessel_i", "large_x"): "method: below the asymptotic series' threshold the I ratio's fraction runs "
-        "about x steps (300 to 700 here), a dependent chain; GSL uses an asymptotic form there",
+        "about x steps (300 to 700 here), a dependent chain, while GSL takes under 100 ns",
     ("cyl_bessel_k", "all points"): "implementation: the same methods as GSL (Temme's series, Steed's fraction, "
-        "the forward recurrence); the recurrence's division sits on its dependent chain, in the order the "
-        "method fixes",
+        "the forward recurrence); in a profile on these points K_u, K_{u+1} (Temme's series, Steed's fraction) "
+        "take about half the time and the recurrence, whose division sits on its dependent chain in the order "
+        "the method fixes, about a third",
     ("cyl_bessel_k", "temme"): "implementation: Temme's series as in GSL, with the gamma terms from "
         "Gamma(1 +- u) - 1 and the recurrence's division on its dependent chain",
     ("cyl_bessel_k", "steed"): "implementation: Steed's fraction as in GSL, three divisions a step, and the "
         "recurrence's division on its dependent chain",
     ("cyl_bessel_k", "int"): "implementation: the recurrence from K0 and K1 with its division on the dependent "
-        "chain; GSL's Kn takes the same recurrence",
+        "chain",
     ("cyl_bessel_k", "large_order"): "method: the forward recurrence runs about v steps, one division on its "
         "dependent chain each",
     ("cyl_bessel_j", "int_small_x"): "method: for x <= 2 J comes from Steed's first fraction at v, Temme's Y "
-        "and the Wronskian; libstdc++ sums the power series of J",
+        "and the Wronskian, where libstdc++ takes about 20 ns a call",
     ("cyl_bessel_j", "real_small_x"): "method: as for int_small_x, Steed's first fraction, Temme's Y and the "
-        "Wronskian against the power series",
+        "Wronskian",
     ("cyl_bessel_j", "real_far"): "method: for x above 10^4 and 1.5 v, the large-argument forms at orders u and "
         "u + 1 and the forward recurrence of about v steps (up to 5000 here), which is stable there; the "
-        "peers evaluate an asymptotic form at v itself",
+        "time grows with the order",
     ("cyl_neumann", "real_far"): "method: as for cyl_bessel_j real_far, the forward recurrence of about v "
         "steps from the large-argument forms at u and u + 1",
     ("cyl_bessel_j", "real_large_x"): "method: between the end of Hankel's expansion (x = 1000) and the "
@@ -87,14 +87,15 @@ CAUSES = {
     ("sph_bessel", "far_n"): "method: j_n from J_{n+1/2}, for x far above n by the forward recurrence of n "
         "steps from the large-argument forms (see cyl_bessel_j real_far)",
     ("sph_neumann", "far_n"): "method: y_n from Y_{n+1/2}, by the forward recurrence of n steps from the "
-        "large-argument forms at orders 1/2 and 3/2 (up to 5000 steps here); GSL's yl uses an asymptotic form "
-        "at n itself",
+        "large-argument forms at orders 1/2 and 3/2 (up to 5000 steps here), while GSL's yl takes about "
+        "250 ns",
     ("sph_bessel", "large_n"): "method: j_n from the general J engine at order n + 1/2 (Steed's fractions, "
-        "about max(n, x) steps, or Hankel's expansion); GSL's jl recurs on the spherical functions themselves",
+        "about max(n, x) steps, or Hankel's expansion) rather than a method for the spherical functions "
+        "themselves",
     ("sph_neumann", "large_n"): "method: y_n from Y_{n+1/2} by the general engine, whose forward recurrence runs "
-        "n steps after Temme's series or Steed's fractions; GSL's yl runs the upward recurrence of y_n alone",
+        "n steps after Temme's series or Steed's fractions, where an upward recurrence of y_n alone would do",
     ("sph_neumann", "small_n"): "method: y_n through the general Y engine at order n + 1/2 rather than the "
-        "closed forms in sin and cos that GSL uses for small n",
+        "closed forms in sin and cos",
 }
 
 
