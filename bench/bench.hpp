@@ -5,6 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,55 @@ namespace zarvo::bench {
 
 // Up to three arguments per point; integer parameters are stored as doubles and converted by the caller.
 using point = std::array<double, 3>;
+
+// One coordinate of a sampled point set: uniform on [lo, hi], log-uniform on [lo, hi] (lo and hi of one
+// sign, neither zero) or an integer drawn uniformly from lo..hi.
+struct axis {
+  enum kind { uniform, log_uniform, integer };
+  double lo = 0;
+  double hi = 0;
+  kind k = uniform;
+};
+inline axis lin(double lo, double hi) { return {lo, hi, axis::uniform}; }
+inline axis logu(double lo, double hi) { return {lo, hi, axis::log_uniform}; }
+inline axis ints(double lo, double hi) { return {lo, hi, axis::integer}; }
+
+// n points drawn from the box of the axes (unused ones stay 0), from a fixed seed: the same points on
+// every run and machine (splitmix64, 53-bit fractions), so a region's timing is a mean over a few hundred
+// points spread across it rather than over a handful.
+inline std::vector<point> sample(std::size_t n, std::uint64_t seed, std::initializer_list<axis> axes) {
+  std::uint64_t state = seed * 0x9e3779b97f4a7c15ull + 0x632be59bd9b4e019ull;
+  const auto next = [&state] {
+    std::uint64_t z = (state += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return double((z ^ (z >> 31)) >> 11) * 0x1p-53;
+  };
+  std::vector<point> points(n, point{0, 0, 0});
+  for (point& p : points) {
+    std::size_t i = 0;
+    for (const axis& a : axes) {
+      const double t = next();
+      switch (a.k) {
+        case axis::uniform: p[i] = a.lo + (a.hi - a.lo) * t; break;
+        case axis::log_uniform: p[i] = a.lo * std::exp(std::log(a.hi / a.lo) * t); break;
+        case axis::integer: p[i] = std::floor(a.lo + (a.hi - a.lo + 1) * t); break;
+      }
+      ++i;
+    }
+  }
+  return points;
+}
+
+// The points of several sets, one after the other.
+inline std::vector<point> join(std::initializer_list<std::vector<point>> sets) {
+  std::vector<point> all;
+  for (const auto& s : sets) all.insert(all.end(), s.begin(), s.end());
+  return all;
+}
+
+// Points per sampled region.
+inline constexpr std::size_t region_points = 256;
 
 // Records that a zarvo export has a benchmark, so that main can check the export list is covered.
 void note_covered(const std::string& function);

@@ -18,10 +18,10 @@ namespace zarvo::bench {
 namespace {
 const bool registered = [] {
   // (k, nu, phi)
-  const std::vector<point> points = {
+  const std::vector<point> points = join({{
       {0.1, -0.5, 0.3}, {0.5, 0.3, 1.0}, {0.8, 0.6, 1.4},  {0.95, -2.0, 2.5},
       {-0.3, 0.9, 5.0}, {0.99, 0.1, 8.0}, {-0.7, -0.2, 0.9}, {0.3, 0.5, 3.5},
-  };
+  }, sample(region_points, 1, {lin(-0.99, 0.99), lin(-2, 0.9), lin(0.3, 8)})});
   add("comp_ellint_1", "zarvo", points, [](const point& p) { return zarvo_comp_ellint_1(p[0]); });
   add("comp_ellint_1", "std", points, [](const point& p) { return std::comp_ellint_1(p[0]); });
   add("comp_ellint_2", "zarvo", points, [](const point& p) { return zarvo_comp_ellint_2(p[0]); });

@@ -2,6 +2,7 @@
 // every peer's domain: degrees 2 to 60, orders 0 to 10 (m <= l, where GSL's P_l^m does not overflow),
 // |x| <= 1. GSL's spherical function takes cos(theta), so its lambda includes the cosine. Only the timing
 // matters here: the peers' sign conventions for odd m differ from the export's.
+#include <algorithm>
 #include <cmath>
 
 #include "bench.hpp"
@@ -17,12 +18,13 @@ namespace zarvo::bench {
 namespace {
 const bool registered = [] {
   // (l, m, x); theta = 3 x + 1.6 covers (0, pi) and beyond.
-  const std::vector<point> points = {
+  std::vector<point> points = join({{
       {2, 1, 0.5}, {5, 3, -0.25}, {10, 0, 0.9}, {17, 4, -0.7}, {25, 10, 0.1}, {40, 2, 0.35}, {60, 7, -0.95}, {8, 8, 0.6},
-  };
-  const std::vector<point> beta_points = {
+  }, sample(region_points, 3, {ints(2, 60), ints(0, 10), lin(-0.95, 0.95)})});
+  for (point& p : points) p[1] = std::min(p[1], p[0]);  // m <= l
+  const std::vector<point> beta_points = join({{
       {0.5, 0.5}, {2.5, 3.25}, {10.0, 0.1}, {150.0, 2.5}, {30.5, 40.25}, {1e-3, 7.0}, {0.75, 12.5}, {250.0, 250.0},
-  };
+  }, sample(region_points, 4, {logu(1e-3, 250), logu(1e-3, 250)})});
   add("beta", "zarvo", beta_points, [](const point& p) { return zarvo_beta(p[0], p[1]); });
   add("beta", "std", beta_points, [](const point& p) { return std::beta(p[0], p[1]); });
   add("legendre", "zarvo", points, [](const point& p) { return zarvo_legendre(unsigned(p[0]), p[2]); });

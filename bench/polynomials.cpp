@@ -14,9 +14,9 @@ namespace zarvo::bench {
 
 namespace {
 const bool registered = [] {
-  const std::vector<point> points = {
+  const std::vector<point> points = join({{
       {2, 0, 0.5}, {5, 1, 1.25}, {10, 2, 3.0}, {17, 0, 0.75}, {25, 3, 12.5}, {40, 5, 7.0}, {60, 2, 0.1}, {8, 4, 30.0},
-  };
+  }, sample(region_points, 2, {ints(2, 60), ints(0, 5), logu(0.1, 30)})});
   add("laguerre", "zarvo", points, [](const point& p) { return zarvo_laguerre(unsigned(p[0]), p[2]); });
   add("laguerre", "std", points, [](const point& p) { return std::laguerre(unsigned(p[0]), p[2]); });
   add("assoc_laguerre", "zarvo", points,

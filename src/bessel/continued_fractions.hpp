@@ -18,7 +18,8 @@
 // steps, then evaluation error (EDOM), the values so far.
 // Zero Lentz quantities are replaced by tiny = 2^-511, the square root of the smallest normal value.
 //
-// cf_i_ratio(v, x) = I_{v+1}(x) / I_v(x), v >= 0, x > 0, from I_{v+1}/I_v = 1/(2(v+1)/x + 1/(2(v+2)/x + ...)).
+// cf_i_ratio(v, x) = I_{v+1}(x) / I_v(x), v >= 0, x > 0, from I_{v+1}/I_v = 1/(2(v+1)/x + 1/(2(v+2)/x + ...));
+// its steps can be taken one at a time (i_ratio_steps) inside the loops of K.
 //
 // cf_k_pair(u, x) = K_u(x), K_{u+1}(x) for |u| <= 1/2 and x > 2, from Steed's fraction for the ratio of
 // two confluent hypergeometric U functions with its normalising series (Temme's method for x > 2); where
@@ -164,15 +165,77 @@ pq_pair<T> cf_complex_pq(T v, T x) {
   return {fr, fi};
 }
 
-// I_{v+1}(x) / I_v(x), v >= 0, x > 0.
+namespace detail {
+
+// The I ratio fraction (ratio_fraction with sign +1 and the budget iteration_limit) as a state advanced
+// one step at a time, so that the I/K engine can take its steps inside the loops of K: the two chains
+// of dependent divisions then overlap. Each step is the loop body of ratio_fraction, in the same order;
+// active turns false when the stopping test passes or the budget is spent (k = iteration_limit).
+// Constructed inactive where the first coefficient 2(v + 1)/x overflows (see cf_i_ratio).
+template <class T>
+struct i_ratio_steps {
+  T v, x;
+  T C, D, f;
+  std::uint64_t k;
+  bool first_finite;
+  bool active;
+
+  i_ratio_steps(T v0, T x0, bool wanted)
+      : v(v0), x(x0), C(T(bessel_tiny)), D(0), f(T(bessel_tiny)), k(1),
+        first_finite(std::isfinite(2 * (v0 + 1) / x0)), active(wanted && first_finite && k < iteration_limit) {}
+
+  [[gnu::always_inline]] void step() {
+    constexpr T eps = std::numeric_limits<T>::epsilon();
+    constexpr T tiny = T(bessel_tiny);
+    const T b = 2 * (v + T(k)) / x;
+    C = b + 1 / C;
+    D = b + D;
+    if (C == 0) C = tiny;
+    if (D == 0) D = tiny;
+    D = 1 / D;
+    const T delta = C * D;
+    f *= delta;
+    if (std::fabs(delta - 1) <= 2 * eps) {
+      active = false;
+      return;
+    }
+    if (++k >= iteration_limit) active = false;
+  }
+  // One step if the fraction is still running: the form the loops of K call.
+  [[gnu::always_inline]] void step_if_active() {
+    if (active) step();
+  }
+  // The remaining steps, on a copy that the compiler can keep in registers.
+  [[gnu::always_inline]] void finish() {
+    i_ratio_steps r = *this;
+    while (r.active) r.step();
+    *this = r;
+  }
+};
+
+// A companion that takes no steps: K's loops without an I ratio to advance.
+struct no_companion {
+  void step_if_active() {}
+};
+
+}  // namespace detail
+
+// I_{v+1}(x) / I_v(x), v >= 0, x > 0, from the state r (constructed for v, x and wanted), whose steps may
+// already have been taken inside other loops.
 template <class Policy, class T>
-inline T cf_i_ratio(T v, T x) {
+inline T cf_i_ratio(detail::i_ratio_steps<T>& r) {
   // For x so small that the first coefficient 2(v + 1)/x overflows, the fraction is its first term
   // x / (2(v + 1)) (the rest is below its rounding); Lentz's steps would meet inf * 0 there.
-  if (!std::isfinite(2 * (v + 1) / x)) return x * T(0.5) / (v + 1);
-  const detail::ratio_fraction_state<T> r = detail::ratio_fraction<1, false>(v, x, iteration_limit);
+  if (!r.first_finite) return r.x * T(0.5) / (r.v + 1);
+  r.finish();
   if (r.k >= iteration_limit) return Policy::evaluation_error(detail::ik_literal, detail::ik_series_message, r.f);
   return r.f;
+}
+
+template <class Policy, class T>
+inline T cf_i_ratio(T v, T x) {
+  detail::i_ratio_steps<T> r(v, x, true);
+  return cf_i_ratio<Policy>(r);
 }
 
 namespace detail {
@@ -185,8 +248,10 @@ inline bool exp_factor_subnormal(T x) {
 }
 
 // Steed's method; returns true when the values are K e^x (e^-x sqrt(pi/2x) would be subnormal).
-template <class Policy, class T>
-inline bool cf_k_pair(T u, T x, T& Ku, T& Ku1) {
+// companion.step_if_active() is called once per step of the fraction (the I ratio, see i_ratio_steps).
+template <class Policy, class T, class Companion = no_companion>
+inline bool cf_k_pair(T u, T x, T& Ku, T& Ku1, Companion& companion_out) {
+  Companion companion = companion_out;  // a local copy, kept in registers through the loop
   constexpr T epsilon = std::numeric_limits<T>::epsilon();
   T a = u * u - T(0.25);
   T b = 2 * (x + 1);
@@ -200,6 +265,7 @@ inline bool cf_k_pair(T u, T x, T& Ku, T& Ku1) {
   T S = 1 + Q * delta;
   std::uint64_t k = 2;
   for (; k < iteration_limit; ++k) {
+    companion.step_if_active();
     const T kf = T(k);
     a = a - 2 * (kf - 1);
     b = b + 2;
@@ -214,6 +280,7 @@ inline bool cf_k_pair(T u, T x, T& Ku, T& Ku1) {
     S = S + Q * delta;
     if (std::fabs(Q * delta) < std::fabs(S) * epsilon) break;
   }
+  companion_out = companion;
   if (k >= iteration_limit) S = Policy::evaluation_error(ik_literal, ik_series_message, S);
   const T root = std::sqrt(T(constants::pi) / (2 * x));
   const bool scaled = exp_factor_subnormal(x);
@@ -221,6 +288,12 @@ inline bool cf_k_pair(T u, T x, T& Ku, T& Ku1) {
   Ku = front / S;
   Ku1 = Ku * (u + T(0.5) + x + (u * u - T(0.25)) * f) / x;
   return scaled;
+}
+
+template <class Policy, class T>
+inline bool cf_k_pair(T u, T x, T& Ku, T& Ku1) {
+  no_companion none;
+  return cf_k_pair<Policy>(u, x, Ku, Ku1, none);
 }
 
 }  // namespace detail

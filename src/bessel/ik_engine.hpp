@@ -6,8 +6,8 @@
 //                  (cf_k_pair).
 //   K_v, K_{v+1}:  forward recurrence K_{k+1} = K_{k-1} + 2k/x K_k, stable for K.
 //   I_v:           the Wronskian I_v K_{v+1} + I_{v+1} K_v = 1/x with I_{v+1}/I_v from a continued
-//                  fraction (cf_i_ratio, modified Lentz); for x > 100 and v small against x the first
-//                  terms of the asymptotic series (large_x_i) instead.
+//                  fraction (cf_i_ratio, modified Lentz, its steps taken inside K's loops); for x > 100
+//                  and v small against x the first terms of the asymptotic series (large_x_i) instead.
 //   v < 0:         I_-v = I_v + (2/pi) sin(pi v) K_v, K_-v = K_v; a zero sine leaves I_v alone.
 // Ranges the plain method cannot hold:
 //   - Where e^-x sqrt(pi/2x) is subnormal (x above about 705.5) Steed's K is carried as K e^x through
@@ -153,15 +153,16 @@ struct k_pair_start {
   bool e_scaled;
 };
 
+// Steed's steps also advance the I ratio (ratio), when it runs.
 template <class Policy, class T>
-inline k_pair_start<T> ik_k_start(T u, T x) {
+inline k_pair_start<T> ik_k_start(T u, T x, i_ratio_steps<T>& ratio) {
   k_pair_start<T> r = {T(0), T(0), T(0), T(0), false};
   if (x <= 2) {
     temme_k_sums<Policy>(u, x, r.sum, r.sum1);
     r.ku = r.sum;
     r.ku1 = 2 * r.sum1 / x;
   } else {
-    r.e_scaled = cf_k_pair<Policy>(u, x, r.ku, r.ku1);
+    r.e_scaled = cf_k_pair<Policy>(u, x, r.ku, r.ku1, ratio);
   }
   return r;
 }
@@ -250,19 +251,23 @@ template <class Policy, class T>
   if (n > recurrence_order_limit) return detail::uniform_ik<Policy>(v, x, requested_k, wants_i, reflect, sine, I, K);
 
   // The plain pass: K_u, K_{u+1}, the forward recurrence to K_v, K_{v+1} (an infinite term kept for all
-  // later ones), I_v by the Wronskian with the I ratio, or by the asymptotic series.
-  const detail::k_pair_start<T> st = detail::ik_k_start<Policy>(u, x);
+  // later ones), I_v by the Wronskian with the I ratio, or by the asymptotic series. The I ratio's steps
+  // are taken inside the loops of K (Steed's fraction, the recurrence), one per step of theirs, and
+  // finished after them: independent of K, they fill the latency of its divisions.
+  const bool asymptotic = wants_i && detail::large_x_i_applies(v, x);
+  detail::i_ratio_steps<T> ratio(v, x, wants_i && !asymptotic);
+  const detail::k_pair_start<T> st = detail::ik_k_start<Policy>(u, x, ratio);
   T prev = st.ku;
   T current = st.ku1;
-  detail::k_forward_recurrence(u, x, std::int64_t(n), prev, current);
+  detail::k_forward_recurrence(u, x, std::int64_t(n), prev, current, ratio);
   const T W = 1 / x;
   detail::ik_plain_values<T> pv = {prev, nan, 0, false, std::isinf(prev)};
   if (wants_i) {
-    if (detail::large_x_i_applies(v, x)) {
+    if (asymptotic) {
       pv.asymptotic = true;
       pv.iv = large_x_i<Policy>(v, x);
     } else {
-      pv.fv = cf_i_ratio<Policy>(v, x);
+      pv.fv = cf_i_ratio<Policy>(ratio);
       pv.iv = W / (prev * pv.fv + current);
     }
   }

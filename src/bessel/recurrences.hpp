@@ -72,9 +72,13 @@ inline void bessel_forward_recurrence_scaled(T u, T x, unsigned n, T& prev, T& c
 // The forward recurrence K_{u+k+1} = K_{u+k-1} + (2(u + k) K_{u+k}) / x, k = 1..n, from prev = K_u and
 // cur = K_{u+1}; leaves prev = K_{u+n}, cur = K_{u+n+1}. Once a term is infinite all later ones are: the
 // loop stops with both infinite (prev only where steps were left).
-template <class T>
-inline void k_forward_recurrence(T u, T x, std::int64_t n, T& prev, T& cur) {
+// companion.step_if_active() is called once per step (the I ratio of the I/K engine, which is independent
+// of the recurrence: the two chains of divisions overlap).
+template <class T, class Companion>
+inline void k_forward_recurrence(T u, T x, std::int64_t n, T& prev, T& cur, Companion& companion_out) {
+  Companion companion = companion_out;  // a local copy, kept in registers through the loop
   for (std::int64_t k = 1; k <= n; ++k) {
+    companion.step_if_active();
     const T next = prev + (2 * (u + T(k)) * cur) / x;
     prev = cur;
     cur = next;
@@ -83,6 +87,15 @@ inline void k_forward_recurrence(T u, T x, std::int64_t n, T& prev, T& cur) {
       break;
     }
   }
+  companion_out = companion;
+}
+
+template <class T>
+inline void k_forward_recurrence(T u, T x, std::int64_t n, T& prev, T& cur) {
+  struct {
+    void step_if_active() {}
+  } none;
+  k_forward_recurrence(u, x, n, prev, cur, none);
 }
 
 // The same recurrence for k = 1..n on terms kept as

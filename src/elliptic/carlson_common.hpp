@@ -20,6 +20,10 @@
 #include <limits>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/constants.hpp"
 #include "core/evaluation.hpp"
 #include "policies/policies.hpp"
@@ -74,6 +78,24 @@ inline T sqrt_nonnegative(T a) {
   }
 #endif
   return std::sqrt(a);
+}
+
+// The square roots of two arguments that are never negative, taken together where the platform has them
+// as one instruction (SSE2's sqrtpd: two lanes, each correctly rounded as sqrtsd or std::sqrt would give
+// it, NaN included, no errno). The duplication steps' roots are independent of each other, and one
+// instruction for two of them halves the time they hold the square-root unit.
+template <class T>
+inline void sqrt_nonnegative_pair(T a, T b, T& ra, T& rb) {
+#if defined(__SSE2__)
+  if constexpr (std::is_same_v<T, double>) {
+    const __m128d r = _mm_sqrt_pd(_mm_set_pd(b, a));
+    ra = _mm_cvtsd_f64(r);
+    rb = _mm_cvtsd_f64(_mm_unpackhi_pd(r, r));
+    return;
+  }
+#endif
+  ra = sqrt_nonnegative(a);
+  rb = sqrt_nonnegative(b);
 }
 
 template <class... T>

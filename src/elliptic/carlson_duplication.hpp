@@ -64,8 +64,7 @@ struct symmetric_duplication {
   bool finite() const { return all_finite(x, y, z); }
   // lambda and the next x, y and z; true when these equal the current ones.
   [[gnu::always_inline]] bool step_xyz() {
-    sx = sqrt_nonnegative(x);
-    sy = sqrt_nonnegative(y);
+    sqrt_nonnegative_pair(x, y, sx, sy);
     sz = sqrt_nonnegative(z);
     lambda = sy * (sx + sz) + sz * sx;
     nx = (x + lambda) * T(0.25);

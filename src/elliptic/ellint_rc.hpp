@@ -48,7 +48,9 @@ template <class Policy, class T>
     // S is finite while y is and u is infinite; one step later y is infinite too.
     bool finite() const { return !(std::isnan(S) && !detail::all_finite(x, y)); }
     [[gnu::always_inline]] bool step() {
-      const T lambda = 2 * detail::sqrt_nonnegative(x) * detail::sqrt_nonnegative(y) + y;
+      T sx, sy;
+      detail::sqrt_nonnegative_pair(x, y, sx, sy);
+      const T lambda = 2 * sx * sy + y;
       nx = (x + lambda) * T(0.25);
       ny = (y + lambda) * T(0.25);
       return detail::same_bits(x, nx) && detail::same_bits(y, ny);

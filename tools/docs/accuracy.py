@@ -162,9 +162,14 @@ def build_evaluator(build_dir):
 
 
 def parse_error(text):
+    """(error as the tests measure it, error in ulps of the value, NaN result) of an evaluator field, or
+    the skip reason (a str) for all three."""
     if text.startswith("skip:"):
-        return text[5:]
-    return float(text)
+        return text[5:], text[5:], False
+    scaled, _, plain = text.partition(";")
+    nan = scaled == "nan"
+    value = math.inf if nan else float(scaled)
+    return value, (math.inf if plain == "nan" else float(plain)) if plain else value, nan
 
 
 def evaluate(evaluator, export, datasets, timeout):
@@ -179,12 +184,16 @@ def evaluate(evaluator, export, datasets, timeout):
         fields = line.split("\t")
         if len(fields) != 2 + arity + 1 + len(IMPLS):
             continue  # a diagnostic line of the reference reader
+        parsed = dict(zip(IMPLS, (parse_error(x) for x in fields[3 + arity:])))
         rows.append({
             "dataset": fields[0],
             "line": int(fields[1]),
             "args": [float(x) for x in fields[2:2 + arity]],
             "reference": float(fields[2 + arity]),
-            "errors": dict(zip(IMPLS, (parse_error(x) for x in fields[3 + arity:]))),
+            "errors": {i: p[0] for i, p in parsed.items()},
+            "plain": {i: p[1] for i, p in parsed.items()},
+            "nan": {i: p[2] for i, p in parsed.items()},
+            "scaled": any(";" in x for x in fields[3 + arity:]),
         })
     return rows
 
@@ -210,22 +219,24 @@ def percentile(sorted_values, p):
     return sorted_values[k]
 
 
-def statistics(rows, impl, name):
-    measured = [r for r in rows if not isinstance(r["errors"][impl], str)]
+def statistics(rows, impl, name, key="errors"):
+    measured = [r for r in rows if not isinstance(r[key][impl], str)]
     skips = {}
     for r in rows:
         e = r["errors"][impl]
         if isinstance(e, str):
             skips[e] = skips.get(e, 0) + 1
-    values = sorted(r["errors"][impl] for r in measured)
-    worst = max(measured, key=lambda r: r["errors"][impl], default=None)
+    values = sorted(r[key][impl] for r in measured)
+    worst = max(measured, key=lambda r: r[key][impl], default=None)
     return {
+        "nans": sum(1 for r in measured if r["nan"][impl]),
+        "infs": sum(1 for r in measured if math.isinf(r[key][impl])),
         "n": len(values),
         "skipped": len(rows) - len(values),
         "skips": skips,
         "median": percentile(values, 0.5),
         "p99": percentile(values, 0.99),
-        "max": worst["errors"][impl] if worst else None,
+        "max": worst[key][impl] if worst else None,
         "worst": describe_call(name, worst["args"]) if worst else "",
     }
 
@@ -346,54 +357,47 @@ STYLES = {"zarvo": ("o", "tab:blue", 3.2, 3), "std": ("^", "tab:orange", 4.0, 2)
 DRAW_ORDER = ("std", "gsl", "zarvo")
 
 
+# Every plot draws errors from 1e-3 ulps (an error of 0 is drawn there) to the band at 1e16 ulps: a
+# relative error of 1 is 2^52 ulps, so beyond 1e16 no digit is right, and the results of the wrong class
+# (NaN, or infinite where the reference is finite) are drawn in the same band. The band sits at the same
+# height in every plot.
+FLOOR = 1e-3
+CEILING = 1e16
+
+
 def plot(export, rows, path):
     params = export["params"]
     axis_name = PLOT_AXIS.get(export["name"], params[-1])
     axis = params.index(axis_name)
     others = [i for i in range(len(params)) if i != axis]
     band_index = params.index(PLOT_BAND[export["name"]]) if export["name"] in PLOT_BAND else (others[0] if others else None)
-    rows = [r for r in rows if math.isfinite(r["args"][axis])]
-    finite_errors = [r["errors"][i] for r in rows for i in IMPLS
-                     if not isinstance(r["errors"][i], str) and math.isfinite(r["errors"][i])]
-    floor = 1e-3
-    # A relative error of 1 is 2^52 ulps: beyond 1e16 no digit is right, drawn in one band with the
-    # results of the wrong class.
-    top = max([1.0] + finite_errors)
-    ceiling = min(1e16, 10.0 ** (math.ceil(math.log10(top)) + 1))
+    floor, ceiling = FLOOR, CEILING
     xs_all = [r["args"][axis] for r in rows]
-    kind = axis_kind(xs_all)
+    finite_xs = [x for x in xs_all if math.isfinite(x)]
+    kind = axis_kind(finite_xs)
     negative = kind == "log" and any(x < 0 for x in xs_all)
-    breaks = []
+    has_inf = any(math.isinf(x) for x in xs_all)
     if kind == "log":
-        # log10 |x| on an axis with breaks: runs of more than ten empty decades between the arguments
-        # (tests often add a few subnormal or huge arguments to a bulk near 1) shrink to one decade, so
-        # the decades that hold points keep their room. x = 0 is drawn one decade left of the lowest.
-        decades = sorted({math.floor(math.log10(abs(x))) for x in xs_all if x != 0})
-        segments = [[decades[0], decades[0]]]
-        for d in decades[1:]:
-            if d - segments[-1][1] > 11:
-                segments.append([d, d])
-            else:
-                segments[-1][1] = d
-        offsets, at = [], 0.0
-        for a_, b_ in segments:
-            offsets.append(at)
-            at += (b_ + 1 - a_) + 1  # the segment's decades, then one decade of gap
-        zero_at = -1.0
-        lo_edge, hi_edge = zero_at - 0.5, at - 1 + 0.3
-
-        def decade_position(value):
-            for (a_, b_), off in zip(segments, offsets):
-                if value < b_ + 1 or (a_, b_) == tuple(segments[-1]):
-                    return off + min(max(value - a_, 0.0), b_ + 1 - a_)
-            return at
+        # log10 |x| on one continuous axis (equal distances are equal ratios everywhere); x = 0 is drawn
+        # one decade left of the lowest |x|, an infinite x one decade right of the highest.
+        logs = [math.log10(abs(x)) for x in finite_xs if x != 0]
+        low, high = math.floor(min(logs)), math.ceil(max(logs))
+        zero_at, inf_at = low - 1.0, high + 1.0
+        lo_edge, hi_edge = zero_at - 0.5, (inf_at if has_inf else high) + 0.5
 
         def position(x):
-            return zero_at if x == 0 else decade_position(math.log10(abs(x)))
-
-        breaks = [off - 0.5 for off in offsets[1:]]
+            if math.isinf(x):
+                return inf_at
+            return zero_at if x == 0 else math.log10(abs(x))
     else:
+        lo_x = min(finite_xs) if finite_xs else 0.0
+        hi_x = max(finite_xs) if finite_xs else 1.0
+        span = (hi_x - lo_x) or 1.0
+        neg_inf_at, inf_at = lo_x - 0.08 * span, hi_x + 0.08 * span
+
         def position(x):
+            if math.isinf(x):
+                return inf_at if x > 0 else neg_inf_at
             return x
 
     if band_index is None:
@@ -440,38 +444,46 @@ def plot(export, rows, path):
             ax.set_title(f"{title} ({len(chosen)} points)", fontsize=9)
         if kind == "log":
             ax.set_xlim(lo_edge, hi_edge)
-    band = "no correct digit or wrong class" if ceiling >= 1e16 else "wrong class (inf/NaN)"
-    axes[0][0].text(0.005, ceiling, f" {band}", transform=axes[0][0].get_yaxis_transform(), fontsize=7,
-                    va="bottom", color="grey")
+        ax.text(0.005, ceiling, " no correct digit or wrong class", transform=ax.get_yaxis_transform(), fontsize=7,
+                va="bottom", color="grey")
     for k in range(len(panels), lines * columns):
         axes[k // columns][k % columns].set_visible(False)
     if kind == "log":
-        step = nice_step(sum(b_ + 1 - a_ for a_, b_ in segments) / 8)
-        ticks, labels = [zero_at], ["0"]
+        step = nice_step((high - low) / 8)
         gap = (hi_edge - lo_edge) / 14  # the least distance between two labels
-        for (a_, b_), off in zip(segments, offsets):
-            marks = [k for k in range(a_, b_ + 2) if k % step == 0] or [a_]
-            for k in marks:
-                if off + (k - a_) - ticks[-1] >= gap:
-                    ticks.append(off + (k - a_))
-                    labels.append(f"1e{k}")
+        ends = [zero_at] + ([inf_at] if has_inf else [])
+        ticks, labels = [zero_at], ["0"]
+        for d in range(low, high + 1):
+            if d % step == 0 and all(abs(d - e) >= gap for e in ends):
+                ticks.append(d)
+                labels.append(f"1e{d}")
+        if has_inf:
+            ticks.append(inf_at)
+            labels.append("inf")
         for row in axes:
             for ax in row:
                 ax.set_xticks(ticks)
                 ax.set_xticklabels(labels, fontsize=7)
-                for x_break in breaks:
-                    ax.axvline(x_break, color="grey", linewidth=0.8, linestyle=(0, (4, 2)))
-        xlabel = (f"|{axis_name}|, log scale" + ("; dashed lines: axis breaks over empty decades" if breaks else "")
-                  + f"; 0 at the left edge" + (f"; open markers: {axis_name} < 0" if negative else ""))
+        xlabel = (f"|{axis_name}|, log scale; 0 at the left edge" + ("; inf at the right edge" if has_inf else "")
+                  + (f"; open markers: {axis_name} < 0" if negative else ""))
     else:
-        xlabel = axis_name
+        if has_inf:
+            for row in axes:
+                for ax in row:
+                    ticks = [t for t in ax.get_xticks() if lo_x <= t <= hi_x]
+                    extra = [(neg_inf_at, "-inf")] if any(x == -math.inf for x in xs_all) else []
+                    extra += [(inf_at, "inf")] if any(x == math.inf for x in xs_all) else []
+                    ax.set_xticks(ticks + [t for t, _ in extra])
+                    ax.set_xticklabels(["%g" % t for t in ticks] + [l for _, l in extra], fontsize=7)
+        xlabel = axis_name + ("; infinite values at the edges" if has_inf else "")
     fig.supxlabel(xlabel, fontsize=8)
     for k in range(len(panels)):
         ax = axes[k // columns][k % columns]
         if k + columns >= len(panels):
             ax.xaxis.set_tick_params(labelbottom=True)
         if k % columns == 0:
-            ax.set_ylabel("error in ulps (0 drawn at 1e-3)", fontsize=8)
+            ax.set_ylabel("error in ulps as the tests measure it\n(0 drawn at 1e-3)", fontsize=8)
+    # The same counts as the function's table: every point an implementation took is drawn.
     counts = {impl: sum(1 for r in rows if not isinstance(r["errors"][impl], str)) for impl in IMPLS}
     legend_handles = [handles[i] for i in IMPLS if i in handles]
     legend_labels = [f"{LABELS[i]} ({counts[i]} points)" for i in IMPLS if i in handles]
@@ -580,11 +592,26 @@ def write_markdown(results, unused, path, partial):
     w("elliptic integral with `1 + n sin^2 t` (given `n = -nu`); Bessel functions of integer order use")
     w("GSL's integer-order forms.")
     w("")
-    w("Each function's plot shows the error at every point, zarvo's markers drawn over the peers'. The")
-    w("horizontal axis is linear where the arguments span a small range, else log10 |x| with the sign apart")
-    w("(open markers for negative arguments, 0 at the left edge, dashed lines where runs of empty decades")
-    w("are cut out). A function of several parameters gets a panel per range of the parameter named in the")
-    w("panel's title, each range holding about a quarter of the points.")
+    w("Where a dataset gives a scale, it is the local envelope of an oscillating function (sqrt(J^2 + Y^2)")
+    w("for J and Y, times sqrt(pi/(2x)) for the spherical functions) at points below half of it, or the")
+    w("magnitude of the terms that cancel in a recurrence: next to a zero the value's own ulp says nothing")
+    w("of the work, and the tests bound the error in ulps of that scale. The tables and plots give the")
+    w("errors so measured; a function with such points also gets a table of its errors in ulps of the value")
+    w("itself (\"plain ulps\"), which are large next to every zero whatever the implementation.")
+    w("")
+    w("Each function's plot shows the error at every point an implementation took (the legend's counts are")
+    w("the table's), zarvo's markers drawn over the peers'. The horizontal axis is linear where the")
+    w("arguments span a small range, else log10 |x| on one continuous scale with the sign apart (open")
+    w("markers for negative arguments, 0 at the left edge, an infinite argument at the right edge). The")
+    w("vertical axis is the same in every plot, from 1e-3 ulps (an error of 0 is drawn there) to the dotted")
+    w("line at 1e16 ulps: a relative error of 1 is 2^52 ulps, so an error on that line (a cross) has no")
+    w("correct digit or is of the wrong class. A function of several parameters gets a panel per range of")
+    w("the parameter named in the panel's title, each range holding about a quarter of the points.")
+    w("")
+    w("An \"inf\" percentile or maximum is a result of the wrong class. Below each function's table, the")
+    w("points of the wrong class are counted per implementation, with how many of them are NaN results:")
+    w("a peer's \"inf\" often comes from points where it returned NaN (without an error status) for a")
+    w("finite value.")
     w("")
     w("## Summary")
     w("")
@@ -620,6 +647,22 @@ def write_markdown(results, unused, path, partial):
             w(f"| {LABELS[impl]} | {st['n']} | {fmt(st['median'])} | {fmt(st['p99'])} | {fmt(st['max'])} | "
               f"`{st['worst']}` | {skip_text(st['skips'])} |")
         w("")
+        wrong = [(LABELS[i], r["stats"][i]["infs"], r["stats"][i]["nans"]) for i in IMPLS if r["stats"][i]["infs"]]
+        if wrong:
+            w("Points of the wrong class: " + "; ".join(
+                f"{label} {n} ({'all' if k == n else k} of them NaN)" if k else f"{label} {n} (none of them NaN)"
+                for label, n, k in wrong) + ".")
+            w("")
+        if r["plain"]:
+            w(f"In plain ulps (of the value itself) on the {r['plain_points']} points that have a scale:")
+            w("")
+            w("| | points | median | 99th pct | max | worst at |")
+            w("|---|---:|---:|---:|---:|---|")
+            for impl in IMPLS:
+                st = r["plain"][impl]
+                w(f"| {LABELS[impl]} | {st['n']} | {fmt(st['median'])} | {fmt(st['p99'])} | {fmt(st['max'])} | "
+                  f"`{st['worst']}` |")
+            w("")
         if len(r["datasets"]) > 1:
             w("By dataset (maximum error; points in parentheses):")
             w("")
@@ -711,6 +754,10 @@ def main():
                   "nan_rows": nan_rows, "domain": domain_text(e["params"], all_rows) if all_rows else "",
                   "stats": {i: statistics(all_rows, i, e["name"]) for i in IMPLS}}
         result["behind"], result["behind_count"] = behind(all_rows)
+        scaled_rows = [row for row in all_rows if row["scaled"]]
+        result["plain_points"] = len(scaled_rows)
+        result["plain"] = ({i: statistics(scaled_rows, i, e["name"], "plain") for i in IMPLS}
+                           if scaled_rows else None)
         result["common"] = common_statistics(all_rows, e["name"])
         results.append(result)
         if all_rows:

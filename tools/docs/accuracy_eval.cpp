@@ -5,8 +5,10 @@
 //   accuracy_eval EXPORT DATASET...
 //
 // prints one tab-separated line per row: dataset, line, the arguments, the reference value, then for
-// "zarvo", "std" and "gsl" either the error in ulps (tests/support's ulp_error, with the row's scale) or
-// "skip:<reason>" when that implementation cannot take the point:
+// "zarvo", "std" and "gsl" either the error in ulps (tests/support's ulp_error, with the row's scale;
+// "nan" instead of "inf" where the infinite error is a NaN result), followed for a row with a scale by
+// ";" and the error in ulps of the value itself, or "skip:<reason>" when that implementation cannot take
+// the point:
 //   skip:domain     std:: threw std::domain_error, or GSL returned GSL_EDOM
 //   skip:<status>   GSL returned another error status (overflow, underflow, loss of accuracy, ...)
 //   skip:int        an integer argument beyond what the peer's parameter type holds (GSL takes int)
@@ -288,9 +290,17 @@ void print_error(const outcome& o, const zarvo::test::reference_row& row) {
     std::printf("\tskip:%s", o.skip);
     return;
   }
-  const long double err = zarvo::test::ulp_error(o.value, row.value, row.scale);
-  if (std::isinf(err)) std::printf("\tinf");
-  else std::printf("\t%.6Lg", err);
+  const auto print = [&o](long double err) {
+    if (std::isinf(err)) std::printf(std::isnan(o.value) ? "nan" : "inf");
+    else std::printf("%.6Lg", err);
+  };
+  std::printf("\t");
+  print(zarvo::test::ulp_error(o.value, row.value, row.scale));
+  // Rows with a scale also carry the error in ulps of the value itself, after a semicolon.
+  if (row.scale > 0) {
+    std::printf(";");
+    print(zarvo::test::ulp_error(o.value, row.value));
+  }
 }
 
 }  // namespace

@@ -10,19 +10,93 @@ or "<function>/<region>/<implementation>", <function> being an export of src/tr1
 that fits); each iteration evaluates the benchmark's whole point set, and its items-per-second counts the
 calls, so the time per call is the mean over those points. It then times one call of each export that
 takes a degree at degrees 2^31 - 1 and 2^32 - 1 (tools/docs/degree_time.cpp; --no-degrees leaves that
-out). Standard library only (any python3).
+out). The ratios of every region are drawn in docs/performance/ratios.png (matplotlib; when the running
+interpreter has none, the script runs itself again under /usr/bin/python3).
 """
 
 import argparse
 import datetime
 import json
+import math
 import os
 import re
 import subprocess
 import sys
 
+try:
+    import matplotlib
+
+    matplotlib.use("Agg")
+    import matplotlib.pyplot as plt
+except ImportError:
+    if os.path.realpath(sys.executable) != os.path.realpath("/usr/bin/python3") and os.path.exists("/usr/bin/python3"):
+        os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
+    sys.exit("performance.py: needs matplotlib (apt-get install python3-matplotlib)")
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 IMPLS = ("zarvo", "std", "gsl")
+
+# Why zarvo is slower than the faster peer in a region: "method" where the algorithm itself costs more
+# than the peer's, "implementation" where the method is the same kind and the cost is in how it is carried
+# out. Written from profiles (perf) on the benchmark's points; a slower region without an entry is listed
+# as not analysed.
+CAUSES = {
+    ("beta", "all points"): "implementation: the Lanczos sums and the power terms (two pow calls, exp and log "
+        "take about 40 % of the time)",
+    ("comp_ellint_1", "nan"): "method: a NaN modulus reaches the duplication loop, whose first test recognises it "
+        "and reports it as an exhausted budget (EDOM, as documented); the peers return at once",
+    ("ellint_1", "nan"): "method: a NaN amplitude is reported as a domain error (EDOM, as documented) through "
+        "the error policy; the peers return at once",
+    ("ellint_3", "nan"): "method: a NaN characteristic is reported as a domain error (EDOM, as documented) "
+        "through the error policy; the peers return at once",
+    ("cyl_bessel_i", "all points"): "method: most of these points have x <= 2, where I comes from Temme's series "
+        "for K, the recurrence and the I ratio through the Wronskian (see temme)",
+    ("cyl_bessel_i", "temme"): "method: Temme's series for K_u, K_{u+1} (two gamma terms, sin, exp, log, sinh, "
+        "cosh), the forward recurrence and the I ratio, joined by the Wronskian, where libstdc++ takes about "
+        "20 ns a call",
+    ("cyl_bessel_i", "steed"): "method: Steed's fraction for K and the I ratio's fraction (about x steps) are "
+        "chains of dependent divisions; their steps now run side by side, and what remains is the latency "
+        "of the I ratio's chain",
+    ("cyl_bessel_i", "large_order"): "method: the forward recurrence of K runs about v steps, one division on "
+        "its dependent chain each, so the time grows with the order while GSL's stays near 170 ns",
+    ("cyl_bessel_i", "large_x"): "method: below the asymptotic series' threshold the I ratio's fraction runs "
+        "about x steps (300 to 700 here), a dependent chain, while GSL takes under 100 ns",
+    ("cyl_bessel_k", "all points"): "implementation: the same methods as GSL (Temme's series, Steed's fraction, "
+        "the forward recurrence); in a profile on these points K_u, K_{u+1} (Temme's series, Steed's fraction) "
+        "take about half the time and the recurrence, whose division sits on its dependent chain in the order "
+        "the method fixes, about a third",
+    ("cyl_bessel_k", "temme"): "implementation: Temme's series as in GSL, with the gamma terms from "
+        "Gamma(1 +- u) - 1 and the recurrence's division on its dependent chain",
+    ("cyl_bessel_k", "steed"): "implementation: Steed's fraction as in GSL, three divisions a step, and the "
+        "recurrence's division on its dependent chain",
+    ("cyl_bessel_k", "int"): "implementation: the recurrence from K0 and K1 with its division on the dependent "
+        "chain",
+    ("cyl_bessel_k", "large_order"): "method: the forward recurrence runs about v steps, one division on its "
+        "dependent chain each",
+    ("cyl_bessel_j", "int_small_x"): "method: for x <= 2 J comes from Steed's first fraction at v, Temme's Y "
+        "and the Wronskian, where libstdc++ takes about 20 ns a call",
+    ("cyl_bessel_j", "real_small_x"): "method: as for int_small_x, Steed's first fraction, Temme's Y and the "
+        "Wronskian",
+    ("cyl_bessel_j", "real_far"): "method: for x above 10^4 and 1.5 v, the large-argument forms at orders u and "
+        "u + 1 and the forward recurrence of about v steps (up to 5000 here), which is stable there; the "
+        "time grows with the order",
+    ("cyl_neumann", "real_far"): "method: as for cyl_bessel_j real_far, the forward recurrence of about v "
+        "steps from the large-argument forms at u and u + 1",
+    ("cyl_bessel_j", "real_large_x"): "method: between the end of Hankel's expansion (x = 1000) and the "
+        "large-argument limit (about 33 v^2), Steed's method, whose first fraction runs about x steps",
+    ("sph_bessel", "far_n"): "method: j_n from J_{n+1/2}, for x far above n by the forward recurrence of n "
+        "steps from the large-argument forms (see cyl_bessel_j real_far)",
+    ("sph_neumann", "far_n"): "method: y_n from Y_{n+1/2}, by the forward recurrence of n steps from the "
+        "large-argument forms at orders 1/2 and 3/2 (up to 5000 steps here), while GSL's yl takes about "
+        "250 ns",
+    ("sph_bessel", "large_n"): "method: j_n from the general J engine at order n + 1/2 (Steed's fractions, "
+        "about max(n, x) steps, or Hankel's expansion) rather than a method for the spherical functions "
+        "themselves",
+    ("sph_neumann", "large_n"): "method: y_n from Y_{n+1/2} by the general engine, whose forward recurrence runs "
+        "n steps after Temme's series or Steed's fractions, where an upward recurrence of y_n alone would do",
+    ("sph_neumann", "small_n"): "method: y_n through the general Y engine at order n + 1/2 rather than the "
+        "closed forms in sin and cos",
+}
 
 
 def read_exports():
@@ -103,6 +177,37 @@ def time_degrees(build_dir, degrees):
             name, seconds, value = line.split("\t")
             times.setdefault(name, {})[degree] = (float(seconds), value)
     return times
+
+
+def plot_ratios(ratios, path):
+    """A horizontal bar per region: zarvo's time over the faster peer's, on a log scale around 1."""
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    labels = [f"{f} / {g}" for f, g, _ in ratios]
+    values = [r for _, _, r in ratios]
+    fig, ax = plt.subplots(figsize=(8, 0.22 * len(values) + 1.2))
+    y = list(range(len(values)))[::-1]
+    colors = ["#c0392b" if v > 1 else "#2e86c1" for v in values]
+    ax.barh(y, [math.log10(v) for v in values], color=colors, height=0.7)
+    ax.set_yticks(y)
+    ax.set_yticklabels(labels, fontsize=7)
+    lo = min(-1.0, math.floor(min(math.log10(v) for v in values)))
+    hi = max(1.0, math.ceil(max(math.log10(v) for v in values)))
+    marks = [m * 10.0 ** e for e in range(int(lo), int(hi) + 1) for m in (1, 2, 5)]
+    marks = [m for m in marks if lo <= math.log10(m) <= hi]
+    ax.set_xticks([math.log10(m) for m in marks])
+    ax.set_xticklabels(["%g" % m for m in marks], fontsize=7)
+    for yy, v in zip(y, values):
+        lv = math.log10(v)
+        ax.text(lv + (0.03 if v > 1 else -0.03), yy, "%.2f" % v, va="center", ha="left" if v > 1 else "right",
+                fontsize=6)
+    ax.set_xlim(lo, hi)
+    ax.axvline(0, color="black", linewidth=0.8)
+    ax.set_ylim(-0.7, len(values) - 0.3)
+    ax.set_xlabel("zarvo time / faster peer's time (log scale; left of 1: zarvo faster)", fontsize=8)
+    ax.grid(axis="x", linewidth=0.3)
+    fig.tight_layout()
+    fig.savefig(path, dpi=110)
+    plt.close(fig)
 
 
 def fmt_ns(v):
@@ -193,29 +298,53 @@ def main():
     w("`std::` special functions and GSL; the time is the median over the repetitions of the mean time per")
     w("call over the set, in nanoseconds. The ratio is zarvo's time over the faster peer's: below 1, zarvo")
     w("is faster. A region other than \"all points\" is a benchmark of its own (\"nan\": a NaN argument).")
-    w("The points lie inside every peer's domain; see each file of `bench/` for the set.")
+    w("A region's set is a few hand-picked points and a few hundred drawn from a fixed seed across the")
+    w("region's box of arguments (`sample` in `bench/bench.hpp`), so that a timing is a mean over the region")
+    w("rather than over a handful of points. The points lie inside every peer's domain; see each file of")
+    w("`bench/` for the boxes.")
     w("")
     w("| function | region | points | zarvo ns/call | libstdc++ ns/call | GSL ns/call | zarvo / faster peer |")
     w("|---|---|---:|---:|---:|---:|---:|")
-    ratios = []
+    ratios = []  # (function, region, ratio) of every region with a peer
     for key in keys:
         row = table[key]
         peers = [row[i][0] for i in IMPLS[1:] if i in row]
         ours = row.get("zarvo", (None, None))[0]
         ratio = ours / min(peers) if ours is not None and peers else None
-        if ratio is not None and key[1] == "all points":
-            ratios.append((ratio, key[0]))
+        if ratio is not None:
+            ratios.append((key[0], key[1], ratio))
         points = next(row[i][1] for i in IMPLS if i in row)
+        shown = "%.2f" % ratio if ratio is not None else "-"
+        if ratio is not None and ratio > 1:
+            shown = f"**{shown}**"
         w(f"| {key[0]} | {key[1]} | {points} | " + " | ".join(fmt_ns(row[i][0]) if i in row else "-" for i in IMPLS)
-          + f" | {'%.2f' % ratio if ratio is not None else '-'} |")
+          + f" | {shown} |")
     w("")
     if ratios:
-        faster = sum(1 for r, _ in ratios if r < 1)
-        w(f"Over all points of each function, zarvo is faster than both peers for {faster} of {len(ratios)} functions.")
-        slower = sorted((r, f) for r, f in ratios if r >= 1)
-        if slower:
-            w("Slower than the faster peer: " + ", ".join(f"{f} ({'%.2f' % r})" for r, f in slower) + ".")
+        regular = [r for f, g, r in ratios if g != "nan"]
+        faster = sum(1 for r in regular if r < 1)
+        gmean = math.exp(sum(math.log(r) for r in regular) / len(regular))
+        w(f"Over the {len(regular)} regions with a peer (the NaN timings left aside), zarvo is faster than the "
+          f"faster peer in {faster} and slower in {len(regular) - faster}; the geometric mean of the ratios is "
+          f"{gmean:.2f}. A function's regions are sets of their own, not shares of one mixture, so no single "
+          "figure per function stands for all its arguments: choose by the region of your arguments.")
         w("")
+        plot_ratios(ratios, os.path.join(os.path.dirname(args.output), "performance", "ratios.png"))
+        w("![zarvo's time over the faster peer's, per region (log scale)](performance/ratios.png)")
+        w("")
+        slower = sorted(((r, f, g) for f, g, r in ratios if r > 1), reverse=True)
+        if slower:
+            w("## Where zarvo is slower")
+            w("")
+            w("Every region where zarvo takes longer than the faster peer, slowest first, with the cause: the")
+            w("method (the algorithm costs more than the peer's) or the implementation (the same kind of method,")
+            w("carried out at a higher cost).")
+            w("")
+            w("| function | region | zarvo / faster peer | cause |")
+            w("|---|---|---:|---|")
+            for r, f, g in slower:
+                w(f"| {f} | {g} | {r:.2f} | {CAUSES.get((f, g), 'not analysed')} |")
+            w("")
     noisy = sorted(f"{k[0]}/{k[1]}/{k[2]} ({100 * v:.0f} %)" for k, v in cvs.items() if v > 0.05)
     if noisy:
         w("Spread between repetitions above 5 % (coefficient of variation): " + ", ".join(noisy) + ".")
