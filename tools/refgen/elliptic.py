@@ -567,8 +567,29 @@ def ellint_3_rows():
                 add_value(ds, (k, v, phi), f)
     ellint_3_transformation_rows(ds)
     huge_amplitude_rows(ds, Pi, True)
+    circular_tiny_rows(ds)
     nan_rows(ds, 3)
     return ds
+
+
+def circular_tiny_rows(ds):
+    """k = 0, where the closed forms atan(x)/c and atanh(x)/c, x = c tan phi with c = sqrt(|1 - v|), give way
+    to tan phi below x = 2^-27: subnormal and tiny amplitudes with v close to 1 (where x would be subnormal
+    and lose the bits that the division by c magnifies), the two doubles of phi around the switch and
+    amplitudes a factor 2^7 on each side of it; beyond 1/epsilon, v >= 1 is a domain error as for k != 0."""
+    for v in (1.0000001, 0.9999999, 1 + 2.0**-52, BELOW_ONE, 1.03, 0.97, 1.5):
+        for phi in (5e-324, 1e-320, -3e-315, 2.2250738585072014e-308, 1e-300):
+            add_value(ds, (0.0, v, phi), lambda kk, vv, pp: Pi(vv, pp, kk))
+    for v in (1.0000001, 0.9999999, 1.5, 0.25):
+        c = math.sqrt(abs(1 - v))
+        lo, hi = 0.0, 1.0  # the largest phi with c tan(phi) below 2^-27
+        for _ in range(200):
+            mid = (lo + hi) / 2
+            lo, hi = (mid, hi) if c * math.tan(mid) < 2.0**-27 else (lo, mid)
+        for phi in (lo, math.nextafter(lo, 1.0), lo * 2.0**-7, lo * 2.0**7, -lo):
+            add_value(ds, (0.0, v, phi), lambda kk, vv, pp: Pi(vv, pp, kk))
+    for v, phi in [(1.0, 1e17), (2.0, -1e17), (1.0, -1e300), (1.5, math.nextafter(INV_EPS, INF)), (1.0, DBL_MAX)]:
+        ds.add((0.0, v, phi), NAN, errno="EDOM")
 
 
 # Moduli close to 1 whose squares are exact in binary64 (1 - 2^-j with j <= 26), so that 1 - k^2 carries no
