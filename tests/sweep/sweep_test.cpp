@@ -37,8 +37,6 @@
 
 namespace zarvo::test::sweep {
 
-constexpr double inf_value = std::numeric_limits<double>::infinity();
-
 // Known violations, each to be removed when its mend lands (see properties.hpp).
 const std::vector<known_violation>& known_violations() {
   static const std::vector<known_violation> known = {
