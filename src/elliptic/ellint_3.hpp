@@ -155,7 +155,11 @@ inline reduced_third_kind<T> reduced_part(T a, T k, T v, T vc) {
   const T t = sinp * sinp;
   const T y = one_minus_k2_sin2(k, sinp, cosp);
   const T vt = v * t;
-  const T p = vt < T(0.5) ? 1 - vt : x + vc * t;
+  // For v > 1 at the pole test's edge (v sin^2 phi = 1 within rounding) x + vc t cancels to its own
+  // rounding error, epsilon (x + |vc| t), and can come out 0 or negative (RJ's principal value, or a
+  // domain error). The value is then ill-conditioned but finite; p is kept at that error.
+  const T p_floor = std::numeric_limits<T>::epsilon() * (x + std::fabs(vc) * t);
+  const T p = vt < T(0.5) ? 1 - vt : std::fmax(x + vc * t, p_floor);
   const T rf = ellint_rf<Policy>(x, y, T(1));
   const T rj = ellint_rj<Policy>(x, y, T(1), p);
   return {r, sinp, rf, r.s * sinp * (rf + vt * rj / 3)};
@@ -252,6 +256,9 @@ bool circular_closed_form(T v, T phi, T vc, T& result) {
     const T vcr = std::sqrt(-vc);
     const T tp = std::tan(phi);
     const T arg = vcr * tp;
+    // At the pole test's edge sqrt(v - 1) |tan phi| can round to 1 (or beyond) below the pole: the
+    // general form, which keeps 1 - v sin^2 phi apart, takes it.
+    if (!(std::fabs(arg) < 1)) return false;
     result = std::fabs(arg) < tiny_arctangent ? tp : (log1p<Policy>(arg) - log1p<Policy>(-arg)) / (2 * vcr);
     return true;
   }
@@ -291,7 +298,7 @@ T negative_characteristic_tiny_complement(T v, T phi, T k, T kc2, T N, T Nm1, T 
     head = Nm1 * part.sum;
     if (part.r.m > 0) head = head + part.r.m * nm1_pin;
   }
-  if (phi < 0) head = -head;
+  if (std::signbit(phi)) head = -head;  // a zero amplitude keeps its sign
   const T bF = weighted_first_kind<Policy>(wt.beta, phi, k, first_kind_pieces<T>{});
   return wt.alpha * head + bF + transformation_atan_term(wt, N, phi, delta);
 }
@@ -369,7 +376,7 @@ T third_kind_general(const char* function, T v, T phi, T k, T vc, first_kind_pie
       f->valid = phi != 0 && !std::isnan(part.rf) && (r.m == 0 || !std::isnan(K));  // ellint_1 keeps the sign of a zero amplitude
     }
   }
-  return phi < 0 ? -result : result;
+  return std::signbit(phi) ? -result : result;  // Pi(v, -0, k) = -0, as for F and E
 }
 
 }  // namespace detail
