@@ -24,6 +24,9 @@ TEST(Beta, ReferenceData) { zarvo::test::check_reference("beta", beta_of, beta_b
 
 TEST(Beta, LargeArguments) { zarvo::test::check_reference("beta_large", beta_of, beta_large_bound); }
 
+// a + b rounding to a with b exactly epsilon: the general form, not Gamma(b) (690 units apart at a = 1e300).
+TEST(Beta, SmallArgumentAtEpsilon) { zarvo::test::check_reference("beta_switches", beta_of, beta_bound); }
+
 // B(a, 1) = 1/a and B(1, b) = 1/b, one correctly rounded division; B(a, b) = B(b, a) bit for bit, since
 // the arguments are ordered before the evaluation.
 TEST(Beta, ExactValues) {
