@@ -38,9 +38,10 @@ mutant's row log), and prints the kill rate by folder and the survivors.
     python3 tools/mutate.py --rejudge OUT/log.txt --bounds ROWLOG
 
 judges the mutants of an earlier run (its printed log and OUT/rows) again against the bounds of another
-tree: ROWLOG is that tree's unmutated row log (ZARVO_ROW_ERRORS). A survivor is then killed where one of
-its rows exceeds the new bound of that row or had the wrong errno; the killed stay killed (tighter bounds
-only). Rows the earlier run did not have (new reference rows) need the mutant to be run again.
+tree: ROWLOG is that tree's unmutated row log (OUT/base_rows.tsv of a run there). A survivor is then
+killed where one of its rows exceeds the new bound of that row or had the wrong errno; the killed stay
+killed (tighter bounds only). Rows the earlier run did not have (new reference rows) need the mutant to
+be run again.
 """
 
 import argparse
@@ -227,20 +228,35 @@ def build(work, targets, jobs):
 
 
 def run_tests(work, binaries, log):
+    """Runs the binaries; returns the failed tests. log receives every reference row's error, the dataset
+    named by the binary and, where one binary checks a dataset twice (two functions), its occurrence:
+    "core_gamma_test/factorial#2"."""
     if log.exists():
         log.unlink()
+    part = log.with_suffix(".part")
     # The sweep's time bounds are for an idle machine; a shared one running builds beside it is slower.
-    env = dict(os.environ, ZARVO_ROW_ERRORS=str(log), ZARVO_SWEEP_TIME_SCALE="20")
+    env = dict(os.environ, ZARVO_ROW_ERRORS=str(part), ZARVO_SWEEP_TIME_SCALE="20")
     failed = []
-    for b in binaries:
-        try:
-            r = subprocess.run([str(work / "build" / b), "--gtest_brief=1"], cwd=work, env=env,
-                               capture_output=True, text=True, timeout=TIMEOUT)
-            if r.returncode != 0:
-                names = re.findall(r"^\[  FAILED  \] (\S+)", r.stdout, re.M)
-                failed += sorted(set(n for n in names if "." in n)) or [b.split("/")[-1]]
-        except subprocess.TimeoutExpired:
-            failed.append(b.split("/")[-1] + ":timeout")
+    with open(log, "w") as merged:
+        for b in binaries:
+            if part.exists():
+                part.unlink()
+            name = b.split("/")[-1]
+            try:
+                r = subprocess.run([str(work / "build" / b), "--gtest_brief=1"], cwd=work, env=env,
+                                   capture_output=True, text=True, timeout=TIMEOUT)
+                if r.returncode != 0:
+                    names = re.findall(r"^\[  FAILED  \] (\S+)", r.stdout, re.M)
+                    failed += sorted(set(n for n in names if "." in n)) or [name]
+            except subprocess.TimeoutExpired:
+                failed.append(name + ":timeout")
+            seen = collections.Counter()
+            for line in part.read_text().splitlines() if part.exists() else []:
+                f = line.split("\t")
+                seen[(f[0], f[1])] += 1
+                k = seen[(f[0], f[1])]
+                f[0] = f"{name}/{f[0]}" + (f"#{k}" if k > 1 else "")
+                merged.write("\t".join(f) + "\n")
     return failed
 
 
