@@ -8,6 +8,11 @@ normal number (P_4281^3064(0.99999998) ~ 1.1e-154) or beyond the range on either
 beta_switches: a + b rounding to the larger argument with the smaller one exactly epsilon, where Gamma of
 the smaller one alone is no longer the value (B(1e300, 2^-52) = Gamma(2^-52) 1e300^(-2^-52), 690 units below
 Gamma(2^-52)); relative error.
+
+riemann_zeta_switches: s between -260.2 and -260.08, where zeta(s) is finite up to about -1.8e308 and the
+logarithm of its magnitude, compared with that of the largest double plus a margin, decides whether
+the product is formed at all: finite values just inside the range and infinite ones just beyond it (1 - s
+exact in binary64); relative error.
 """
 
 import math
@@ -51,6 +56,15 @@ def beta_switch_rows():
     return ds
 
 
+def zeta_switch_rows():
+    ds = Dataset("riemann_zeta_switches", ["s:d"], __doc__.split("\n\n")[2])
+    for s in (-260.2, -260.17, -260.1665, -260.166, -260.15, -260.12, -260.1, -260.09, -260.088, -260.08):
+        assert mpmath.mpf(1) - exact(s) == exact(1.0 - s)
+        ds.add((s,), settled(mpmath.zeta, exact(s)))
+    return ds
+
+
 def datasets():
     yield high_order_rows()
     yield beta_switch_rows()
+    yield zeta_switch_rows()
