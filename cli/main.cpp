@@ -10,12 +10,14 @@
 // floats, nan, inf and -inf; a literal whose conversion overflows to an infinity or underflows to zero is
 // refused (a subnormal result is accepted). Degrees and orders are integers in 0..4294967295. Blanks
 // around any argument are ignored. Exit status: 0 on success, 1 when the library raised an exception (its
-// message is printed), 2 for a usage error.
+// message is printed after the argument it concerns), 2 for a usage error, 3 when standard output could
+// not be written (a full device, a closed descriptor: a value or text that did not arrive is no success).
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -89,11 +91,37 @@ std::string parameter_name(const char* params, std::size_t index) {
   return std::string(trim(p.substr(0, p.find(','))));
 }
 
+// An exception of the library, with the argument it concerns: "argument x: '-4294967297.5'".
+struct library_failure {
+  std::string arguments;
+  std::string message;
+};
+
+// The library raises only where a value formed from an argument does not fit an int (an order, or the
+// argument of zeta, beyond 2^31 in magnitude or infinite), and its message shows that value, not the
+// argument. The argument named is the one such a value comes from: the only one that is not finite or
+// lies beyond 2^31 in magnitude; where none or several do, all are named.
 template <class... A, std::size_t... I>
-double call_with(double (*f)(A...), const char* params, char** argv, std::index_sequence<I...>) {
+std::string concerned_arguments(const std::tuple<A...>& args, const char* params, char** argv,
+                                std::index_sequence<I...>) {
+  const bool beyond[] = {!(std::fabs(double(std::get<I>(args))) < 2147483648.0)...};
+  const std::size_t count = std::count(std::begin(beyond), std::end(beyond), true);
+  std::string out;
+  for (std::size_t i = 0; i < sizeof...(A); ++i)
+    if (count != 1 || beyond[i])
+      out += std::string(out.empty() ? "" : ", ") + parameter_name(params, i) + ": '" + argv[i] + "'";
+  return (count == 1 || sizeof...(A) == 1 ? "argument " : "arguments ") + out;
+}
+
+template <class... A, std::size_t... I>
+double call_with(double (*f)(A...), const char* params, char** argv, std::index_sequence<I...> seq) {
   const std::tuple<A...> args{parse_argument<A>(argv[I], parameter_name(params, I))...};
   errno = 0;  // strtod may have set it; only the call itself is reported
-  return std::apply(f, args);
+  try {
+    return std::apply(f, args);
+  } catch (const std::exception& x) {
+    throw library_failure{concerned_arguments(args, params, argv, seq), x.what()};
+  }
 }
 
 // "unsigned n, unsigned m, double x"
@@ -178,13 +206,24 @@ constexpr const char* usage_text =
     "  --version    show the version\n"
     "  --           end of the options (negative numbers need none)\n"
     "\n"
-    "Exit status: 0 on success, 1 when the library raised an exception (its message is printed),\n"
-    "2 for a usage error.\n";
+    "Exit status: 0 on success, 1 when the library raised an exception (its message is printed after\n"
+    "the argument it concerns), 2 for a usage error, 3 when standard output could not be written.\n";
 
 int usage(const std::string& message) {
   std::fprintf(stderr, "zarvo-tr1: %s\n", message.c_str());
   std::fprintf(stderr, "Try 'zarvo-tr1 --help'.\n");
   return 2;
+}
+
+// The exit status of a run that wrote to standard output: status if everything written reached it, else
+// 3 with a message (a full device, a closed or broken descriptor).
+int flushed(int status) {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  const int error = errno;
+  std::fprintf(stderr, "zarvo-tr1: cannot write to standard output%s%s\n", error ? ": " : "",
+               error ? std::strerror(error) : "");
+  return 3;
 }
 
 void list_functions() {
@@ -206,18 +245,18 @@ int main(int argc, char** argv) {
     if (option == "--help" || option == "-h") {
       if (!alone) return usage(std::string(option) + " takes no arguments");
       std::fputs(usage_text, stdout);
-      return 0;
+      return flushed(0);
     }
     if (option == "--version") {
       if (!alone) return usage("--version takes no arguments");
       std::printf("zarvo-tr1 (zarvo math) %d.%d.%d\n", ZARVO_MATH_VERSION_MAJOR, ZARVO_MATH_VERSION_MINOR,
                   ZARVO_MATH_VERSION_PATCH);
-      return 0;
+      return flushed(0);
     }
     if (option == "--list") {
       if (!alone) return usage("--list takes no arguments");
       list_functions();
-      return 0;
+      return flushed(0);
     }
     if (option == "--") ++i;
     else if (option.starts_with("-")) return usage("unknown option '" + std::string(option) + "'");
@@ -238,9 +277,12 @@ int main(int argc, char** argv) {
     if (error == EDOM) std::fprintf(stderr, "errno: EDOM\n");
     else if (error == ERANGE) std::fprintf(stderr, "errno: ERANGE\n");
     else if (error != 0) std::fprintf(stderr, "errno: %d\n", error);
-    return 0;
+    return flushed(0);
   } catch (const usage_error& u) {
     return usage(u.message);
+  } catch (const library_failure& x) {
+    std::fprintf(stderr, "zarvo-tr1: %s: %s\n", x.arguments.c_str(), x.message.c_str());
+    return 1;
   } catch (const std::exception& x) {
     std::fprintf(stderr, "zarvo-tr1: %s\n", x.what());
     return 1;

@@ -48,7 +48,7 @@ struct cos_sin_pair {
 // compiler merges the two calls itself only where both stay in one block, not after inlining here).
 template <class T>
 inline cos_sin_pair<T> cos_sin(T x) {
-#if defined(__GNUC__)
+#if defined(__GNUC__) && !defined(__clang__)
   if constexpr (std::is_same_v<T, double>) {
     T s, c;
     __builtin_sincos(x, &s, &c);

@@ -14,7 +14,8 @@
 //              same transformation rearranged exactly (see plain_transformation below).
 //   k == 0     closed forms: atan(sqrt(vc) tan phi)/sqrt(vc) for vc > 0 (v < 1) and |phi| <= pi/2
 //              (larger amplitudes take the general forms), tan phi for v == 1,
-//              atanh(sqrt(-vc) tan phi)/sqrt(-vc) (by log1p) for v > 1.
+//              atanh(sqrt(-vc) tan phi)/sqrt(-vc) (by log1p) for v > 1 (v >= 1 up to |phi| = 1/epsilon);
+//              tan phi where sqrt(|vc|) |tan phi| < 2^-27.
 //   otherwise  Carlson's form after the reduction of |phi| to the first quadrant
 //              (amplitude_reduction.hpp): with x = cos^2 rphi, t = sin^2 rphi, y = 1 - k^2 t,
 //                Pi = s sin(rphi) (RF(x, y, 1) + v t RJ(x, y, 1, 1 - v t)/3) + m Pi(v, k),
@@ -24,9 +25,9 @@
 // Special cases:
 //   Pi(v, k): |k| >= 1 or vc <= 0 is a domain error (EDOM, NaN).
 //   Pi(v, phi, k): |k| > 1 is a domain error; so is v > 1/sin^2 phi (the pole of the integrand lies below
-//      phi), and v > 1 with |phi| > 1/epsilon. phi equal to +-the stored pi/2 gives +-Pi(v, k). The result is
-//      odd in phi; |phi| > 1/epsilon gives 2 |phi| Pi(v, k)/pi, an infinite amplitude (v < 1) the
-//      infinity of its sign.
+//      phi), and v >= 1 with |phi| > 1/epsilon (k = 0 included). phi equal to +-the stored pi/2 gives
+//      +-Pi(v, k). The result is odd in phi; |phi| > 1/epsilon gives 2 |phi| Pi(v, k)/pi, an infinite
+//      amplitude (v < 1) the infinity of its sign.
 //   A NaN argument is a domain error (NaN with EDOM) whatever the other arguments.
 //   1 - k^2 sin^2 phi is formed without cancellation where k^2 sin^2 phi >= 1/2, and 1 - k^2 (in the
 //   complete integral and the transformation's complement Nm1) where k^2 >= 1/2 (amplitude_reduction.hpp).
@@ -154,7 +155,11 @@ inline reduced_third_kind<T> reduced_part(T a, T k, T v, T vc) {
   const T t = sinp * sinp;
   const T y = one_minus_k2_sin2(k, sinp, cosp);
   const T vt = v * t;
-  const T p = vt < T(0.5) ? 1 - vt : x + vc * t;
+  // For v > 1 at the pole test's edge (v sin^2 phi = 1 within rounding) x + vc t cancels to its own
+  // rounding error, epsilon (x + |vc| t), and can come out 0 or negative (RJ's principal value, or a
+  // domain error). The value is then ill-conditioned but finite; p is kept at that error.
+  const T p_floor = std::numeric_limits<T>::epsilon() * (x + std::fabs(vc) * t);
+  const T p = vt < T(0.5) ? 1 - vt : std::fmax(x + vc * t, p_floor);
   const T rf = ellint_rf<Policy>(x, y, T(1));
   const T rj = ellint_rj<Policy>(x, y, T(1), p);
   return {r, sinp, rf, r.s * sinp * (rf + vt * rj / 3)};
@@ -227,20 +232,34 @@ namespace detail {
 // the complement it passes stays positive, and the complement is the one to follow.
 template <class Policy, class T>
 bool circular_closed_form(T v, T phi, T vc, T& result) {
+  // Where |x| = sqrt(|vc|) |tan phi| < 2^-27, atan x and atanh x are x (1 -+ x^2/3 ...) with x^2/3 below
+  // 2^-55: both forms are tan phi to within a rounding. Formed as written, x would be subnormal for a
+  // tiny amplitude (or 0, below 2^-1074 / sqrt(|vc|)) and lose the bits that the division by sqrt(|vc|)
+  // then magnifies.
+  constexpr T tiny_arctangent = 0x1p-27;
   if (vc > 0) {
     if (std::fabs(phi) > T(constants::half_pi)) return false;
     const T vcr = std::sqrt(vc);
-    result = std::atan(vcr * std::tan(phi)) / vcr;
+    const T tp = std::tan(phi);
+    const T arg = vcr * tp;
+    result = std::fabs(arg) < tiny_arctangent ? tp : std::atan(arg) / vcr;
     return true;
   }
+  // Beyond 1/epsilon, where only the count of half periods is left, v >= 1 is a domain error whatever k
+  // (the integral crosses the poles, or Pi(1, k) does not exist): the general forms report it.
+  if (std::fabs(phi) > 1 / std::numeric_limits<T>::epsilon()) return false;
   if (v == 1) {
     result = std::tan(phi);
     return true;
   }
   if (v > 1) {
     const T vcr = std::sqrt(-vc);
-    const T arg = vcr * std::tan(phi);
-    result = (log1p<Policy>(arg) - log1p<Policy>(-arg)) / (2 * vcr);
+    const T tp = std::tan(phi);
+    const T arg = vcr * tp;
+    // At the pole test's edge sqrt(v - 1) |tan phi| can round to 1 (or beyond) below the pole: the
+    // general form, which keeps 1 - v sin^2 phi apart, takes it.
+    if (!(std::fabs(arg) < 1)) return false;
+    result = std::fabs(arg) < tiny_arctangent ? tp : (log1p<Policy>(arg) - log1p<Policy>(-arg)) / (2 * vcr);
     return true;
   }
   return false;
@@ -279,7 +298,7 @@ T negative_characteristic_tiny_complement(T v, T phi, T k, T kc2, T N, T Nm1, T 
     head = Nm1 * part.sum;
     if (part.r.m > 0) head = head + part.r.m * nm1_pin;
   }
-  if (phi < 0) head = -head;
+  if (std::signbit(phi)) head = -head;  // a zero amplitude keeps its sign
   const T bF = weighted_first_kind<Policy>(wt.beta, phi, k, first_kind_pieces<T>{});
   return wt.alpha * head + bF + transformation_atan_term(wt, N, phi, delta);
 }
@@ -357,7 +376,7 @@ T third_kind_general(const char* function, T v, T phi, T k, T vc, first_kind_pie
       f->valid = phi != 0 && !std::isnan(part.rf) && (r.m == 0 || !std::isnan(K));  // ellint_1 keeps the sign of a zero amplitude
     }
   }
-  return phi < 0 ? -result : result;
+  return std::signbit(phi) ? -result : result;  // Pi(v, -0, k) = -0, as for F and E
 }
 
 }  // namespace detail

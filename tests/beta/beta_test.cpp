@@ -33,6 +33,9 @@ TEST(Beta, WideArguments) { zarvo::test::check_reference("beta_wide", beta_of, b
 
 TEST(Beta, Switches) { zarvo::test::check_reference("beta_switches", beta_of, beta_switches_bound); }
 
+// a + b rounding to a with b exactly epsilon: the general form, not Gamma(b) (690 units apart at a = 1e300).
+TEST(Beta, SmallArgumentAtEpsilon) { zarvo::test::check_reference("beta_epsilon", beta_of, beta_bound); }
+
 // B(a, 1) = 1/a and B(1, b) = 1/b, one correctly rounded division; B(a, b) = B(b, a) bit for bit, since
 // the arguments are ordered before the evaluation.
 TEST(Beta, ExactValues) {

@@ -65,6 +65,17 @@ TEST(EllipticIntegrals, ReferenceDataFarNegativeCharacteristic) {
                   [](std::span<const double> a) { return zarvo_ellint_3(a[0], a[1], a[2]); }, ellint_3_bound);
 }
 
+// Both sides of each switch of the third kind: the pole test at v = 1/sin^2 phi as formed, v > 1 up to
+// 2^52, the plain and the rearranged transformation of a negative characteristic, the tiny complement,
+// and the two forms of the last argument of RJ.
+TEST(EllipticIntegrals, ReferenceDataAtTheSwitches) {
+  using zarvo::test::check_reference;
+  check_reference("ellint_3_switches", [](std::span<const double> a) { return zarvo_ellint_3(a[0], a[1], a[2]); },
+                  ellint_3_bound);
+  check_reference("comp_ellint_3_switches", [](std::span<const double> a) { return zarvo_comp_ellint_3(a[0], a[1]); },
+                  comp_ellint_3_bound);
+}
+
 // Moduli close to 1 with exact squares and amplitudes close to pi/2, by relative error: where
 // 1 - k^2 sin^2 phi and, for a negative characteristic, 1 - k^2/N would cancel, both are formed without
 // cancellation (the plain forms lose up to 1e6 ulps here).
@@ -131,16 +142,17 @@ TEST(EllipticIntegrals, Reductions) {
 }
 
 // The three incomplete integrals are odd in phi, bit for bit, on every path: the reduction, the
-// transformation of a negative characteristic, the closed forms of k = 0, and beyond 1/epsilon. (The
-// third kind at +pi/2 alone takes the complete integral, so there it is odd only to rounding.)
+// transformation of a negative characteristic (with a tiny complement for nu = -1e300), the closed forms
+// of k = 0, and beyond 1/epsilon; a zero amplitude gives the zero of its sign. (The third kind at +pi/2
+// alone takes the complete integral, so there it is odd only to rounding.)
 TEST(EllipticIntegrals, OddInTheAmplitude) {
-  for (double phi : {1e-10, 0.5, half_pi, 2.0, 3.0, 10.0, 1e5, 4503599627370496.0, 1e17, 1e300}) {
+  for (double phi : {0.0, 1e-10, 0.5, half_pi, 2.0, 3.0, 10.0, 1e5, 4503599627370496.0, 1e17, 1e300}) {
     for (double k : {0.0, 0.5, -0.99}) {
       SCOPED_TRACE(testing::Message() << "k = " << k << ", phi = " << phi);
       EXPECT_TRUE(same_bits(zarvo_ellint_1(k, -phi), -zarvo_ellint_1(k, phi)));
       EXPECT_TRUE(same_bits(zarvo_ellint_2(k, -phi), -zarvo_ellint_2(k, phi)));
-      for (double nu : {-2.0, 0.5, 0.999}) {
-        if (phi == half_pi) continue;
+      for (double nu : {-1e300, -2.0, 0.5, 0.999, 1.5}) {
+        if (phi == half_pi || (nu > 1 && phi > 0.5)) continue;  // beyond 0.5 the pole of nu = 1.5
         SCOPED_TRACE(nu);
         EXPECT_TRUE(same_bits(zarvo_ellint_3(k, nu, -phi), -zarvo_ellint_3(k, nu, phi)));
       }

@@ -121,6 +121,12 @@ TEST(RiemannZeta, ReferenceDataNegativeRoundedComplement) {
                                zeta_negative_rounded_bound);
 }
 
+// The edge of the range near s = -260.17: finite values down to about -1.74e308, -inf with ERANGE beyond.
+TEST(RiemannZeta, EdgeOfTheRange) {
+  zarvo::test::check_reference("riemann_zeta_switches", [](span<const double> a) { return zeta_of(a); },
+                               zeta_negative_bound);
+}
+
 // Values that are exact by construction, and the conventions of the pole and of NaN.
 TEST(RiemannZeta, ExactValuesAndConventions) {
   struct row {

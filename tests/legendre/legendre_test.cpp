@@ -58,6 +58,15 @@ TEST(AssocLegendre, LargeOrders) {
       [](std::span<const double> a) { return legendre_bound(degree(a[0]), a[2]); });
 }
 
+// Orders 1000 to 5000, where (1 - x^2)^(m/2) lies far below the range and is formed in chunks: values
+// from 1e-300 to 1e300 and beyond the range on both sides.
+TEST(AssocLegendre, HighOrders) {
+  zarvo::test::check_reference(
+      "assoc_legendre_high_order",
+      [](std::span<const double> a) { return zarvo_assoc_legendre(unsigned(a[0]), unsigned(a[1]), a[2]); },
+      [](std::span<const double> a) { return legendre_bound(degree(a[0]), a[2]); });
+}
+
 // Orders above 2^31 - 1 arrive as the negative order -k: (l - k)!/(l + k)! far below the range and P_l^k
 // far beyond it (100000, -96, 0: 2.5e-483, 0 with ERANGE; 100, -96, 0: 1.0e-183), power factors below
 // the range near +-1, products below the range from normal factors (l = k = 60 near 1), exact zeros

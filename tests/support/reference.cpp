@@ -140,7 +140,7 @@ accuracy_summary check_reference_rows(const reference_set& set, reference_functi
   std::ostringstream failures;
   // ZARVO_ROW_ERRORS=file appends every row's error, its bound and whether errno was right
   // ("dataset<TAB>line<TAB>ulps<TAB>bound<TAB>errno ok"), so that two builds can be compared point by point,
-  // and one build's errors judged against another's bounds (tools/mutate_bessel.py uses it).
+  // and one build's errors judged against another's bounds (tools/mutate.py uses it).
   std::FILE* row_log = nullptr;
   if (const char* path = std::getenv("ZARVO_ROW_ERRORS")) row_log = std::fopen(path, "a");
   for (const reference_row& row : set.rows) {

@@ -37,18 +37,12 @@
 
 namespace zarvo::test::sweep {
 
-constexpr double inf_value = std::numeric_limits<double>::infinity();
-
 // Known violations, each to be removed when its mend lands (see properties.hpp).
 const std::vector<known_violation>& known_violations() {
   static const std::vector<known_violation> known = {
       // Documented: P_l^m is identically 0 for m > l, a NaN x included (see tr1.h).
       {"assoc_legendre", "NaN argument", [](const args_t& a) { return a[1] > int_degree(a[0]); },
        "m > l gives 0, and m >= 2^31 (a negative m) NaN with EDOM, for a NaN x"},
-      {"ellint_3", "Pi(k, nu, 2 phi) = 2 Pi(k, nu, phi) for 2^53 <= |phi| <= DBL_MAX/2",
-       [](const args_t& a) { return a[0] == 0 && a[1] >= 1; },
-       "k = 0 with nu >= 1 takes the closed form before the domain check of |phi| > 2^53: arbitrary finite "
-       "values (Pi(0, 1, -1e300) = -1.42, Pi(0, 1, -2e300) = 2.79), or NaN with EDOM on one side only"},
       {"sph_legendre", "Y_l^m(-theta) = (-1)^m Y_l^m(theta)",
        [](const args_t& a) { return a[2] != 0 && std::fmod(std::fabs(a[2]), pi) == 0; },
        "at theta = +-pi, +-2pi an odd m gives the same sign on both sides (the sign of sin(theta) is lost)"},

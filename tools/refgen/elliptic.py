@@ -567,8 +567,29 @@ def ellint_3_rows():
                 add_value(ds, (k, v, phi), f)
     ellint_3_transformation_rows(ds)
     huge_amplitude_rows(ds, Pi, True)
+    circular_tiny_rows(ds)
     nan_rows(ds, 3)
     return ds
+
+
+def circular_tiny_rows(ds):
+    """k = 0, where the closed forms atan(x)/c and atanh(x)/c, x = c tan phi with c = sqrt(|1 - v|), give way
+    to tan phi below x = 2^-27: subnormal and tiny amplitudes with v close to 1 (where x would be subnormal
+    and lose the bits that the division by c magnifies), the two doubles of phi around the switch and
+    amplitudes a factor 2^7 on each side of it; beyond 1/epsilon, v >= 1 is a domain error as for k != 0."""
+    for v in (1.0000001, 0.9999999, 1 + 2.0**-52, BELOW_ONE, 1.03, 0.97, 1.5):
+        for phi in (5e-324, 1e-320, -3e-315, 2.2250738585072014e-308, 1e-300):
+            add_value(ds, (0.0, v, phi), lambda kk, vv, pp: Pi(vv, pp, kk))
+    for v in (1.0000001, 0.9999999, 1.5, 0.25):
+        c = math.sqrt(abs(1 - v))
+        lo, hi = 0.0, 1.0  # the largest phi with c tan(phi) below 2^-27
+        for _ in range(200):
+            mid = (lo + hi) / 2
+            lo, hi = (mid, hi) if c * math.tan(mid) < 2.0**-27 else (lo, mid)
+        for phi in (lo, math.nextafter(lo, 1.0), lo * 2.0**-7, lo * 2.0**7, -lo):
+            add_value(ds, (0.0, v, phi), lambda kk, vv, pp: Pi(vv, pp, kk))
+    for v, phi in [(1.0, 1e17), (2.0, -1e17), (1.0, -1e300), (1.5, math.nextafter(INV_EPS, INF)), (1.0, DBL_MAX)]:
+        ds.add((0.0, v, phi), NAN, errno="EDOM")
 
 
 # Moduli close to 1 whose squares are exact in binary64 (1 - 2^-j with j <= 26), so that 1 - k^2 carries no
@@ -720,8 +741,101 @@ def extreme_characteristic_rows(ds):
             for phi in (1e300, 1.6e308, 1.7e308, DBL_MAX, -DBL_MAX):
                 add_relative(ds, (k, v, phi), beyond)
 
+def reduced_beyond_one(k, v, phi):
+    """Pi(v, phi, k) for v > 1 as the library defines it past pi/2 (allowed while v sin^2 phi <= 1): the sign
+    of phi times s Pi(v, rphi, k) over the reduced amplitude, rphi = |phi| - m pi/2 (s = 1) for an even
+    count m = floor(2 |phi|/pi), rphi = (m + 1) pi/2 - |phi| (s = -1) for an odd one."""
+    with mp.workdps(precision_for(phi)):
+        a = abs(phi)
+        m = mpmath.floor(2 * a / mpmath.pi)
+        r = a - m * mpmath.pi / 2
+        value = Pi(v, r, k) if m % 2 == 0 else -Pi(v, mpmath.pi / 2 - r, k)
+        return value if phi > 0 else -value
+
+
+def last_below(test, lo, hi):
+    """The largest double in [lo, hi) for which test holds, test holding at lo and failing at hi (both of one
+    sign), by bisection over the doubles."""
+    for _ in range(2000):
+        mid = (lo + hi) / 2
+        if mid in (lo, hi):
+            break
+        lo, hi = (mid, hi) if test(mid) else (lo, mid)
+    while test(math.nextafter(lo, hi)):
+        lo = math.nextafter(lo, hi)
+    return lo
+
+
+def one_minus_k2(k):
+    k2 = k * k
+    return 1 - k2 if k2 < 0.5 else (1 - abs(k)) * (1 + abs(k))
+
+
+def switch_rows():
+    """The switches of the third kind, with the two doubles on each side of each and points a factor away
+    on both sides: the pole test at v = 1/sin^2 phi exactly (as the library forms it, with the integral
+    finite there when v sin^2 phi < 1 exactly, and a domain error at the next v); v > 1 at and below
+    1/epsilon = 2^52, where the reduction still applies (beyond it v > 1 is a domain error); the
+    transformation of a negative characteristic where its plain form gives way to the rearranged one
+    (k^2/N = 1/2, -v (k^2 - v) = 2^-1000) and where the complement is tiny (Nm1 (1 - k^2) = 2^-900); the
+    last argument of RJ over the reduced amplitude, formed as x + (1 - v) t once v sin^2 rphi >= 1/2."""
+    note = NOTE + "\n\nThis set: both sides of the switches of the third kind."
+    ds = Dataset("ellint_3_switches", ["k:d", "nu:d", "phi:d"], note)
+    comp = Dataset("comp_ellint_3_switches", ["k:d", "nu:d"], note)
+    f = lambda kk, vv, pp: Pi(vv, pp, kk)
+    for k in (0.0, 0.5):
+        for phi in (0.3, 1.0, 1.4, -0.8, 2.5, -4.0):
+            sphi = math.sin(abs(phi))
+            q = 1 / (sphi * sphi)
+            g = f if abs(phi) < HALF_PI else reduced_beyond_one
+            with mp.workdps(60):
+                below = exact(q) * mpmath.sin(exact(phi)) ** 2 < 1
+            if below:
+                add_value(ds, (k, q, phi), g)
+            ds.add((k, math.nextafter(q, INF), phi), NAN, errno="EDOM")
+            add_value(ds, (k, math.nextafter(q, 0.0), phi), g)
+            add_value(ds, (k, 1 + (q - 1) / 2, phi), g)
+    for k in (0.0, 0.5, -0.9):
+        for phi in (INV_EPS, math.nextafter(INV_EPS, 0.0), 3e15, 2.5e15, 1e15 + 0.5):
+            v = 1.0000001
+            if pole_allows(v, phi):
+                add_value(ds, (k, v, phi), reduced_beyond_one)
+        ds.add((k, 1.0000001, math.nextafter(INV_EPS, INF)), NAN, errno="EDOM")
+    # The plain transformation, k^2/N < 1/2 with N = (k^2 - v)/(1 - v), and -v (k^2 - v) >= 2^-1000.
+    for k in (0.5, -0.6):
+        k2 = k * k
+        edge = last_below(lambda v: not k2 / ((k2 - v) / (1 - v)) < 0.5, -1e-3, -1e3)
+        for v in (edge, math.nextafter(edge, -INF), edge * 4, edge / 4):
+            add_value(comp, (k, v), Pic)
+            for phi in (0.7, 1.5, 2.0):
+                add_value(ds, (k, v, phi), f)
+    for k in (0.5, -0.01):
+        k2 = k * k
+        edge = last_below(lambda v: -v * (k2 - v) < 2.0**-1000, -5e-324, -1e-200)
+        for v in (edge, math.nextafter(edge, -INF), edge * 64, edge / 64):
+            add_value(comp, (k, v), Pic)
+            for phi in (0.7, 2.0):
+                add_value(ds, (k, v, phi), f)
+    # The tiny complement, Nm1 (1 - k^2) < 2^-900 with Nm1 = (1 - k^2)/(1 - v).
+    for k in (0.5, 0.999, -0.3):
+        kc2 = one_minus_k2(k)
+        edge = last_below(lambda v: (kc2 / (1 - v)) * kc2 >= 2.0**-900, -1.0, -DBL_MAX)
+        for v in (edge, math.nextafter(edge, -INF), edge * 256, edge / 256):
+            add_relative(comp, (k, v), Pic)
+            for phi in (0.7, 2.0, -5.0):
+                add_relative(ds, (k, v, phi), f)
+    # v sin^2 rphi = 1/2 over the reduced amplitude (rphi = phi here, and rphi = pi - phi beyond pi/2).
+    for k, v in ((0.5, 0.9), (0.0, 0.75), (-0.8, 0.6)):
+        for lo, hi in ((0.1, 1.5), (3.0, 1.7)):  # first quadrant; second, sin(phi) = sin(pi - phi)
+            edge = last_below(lambda p: v * math.sin(p) ** 2 < 0.5, lo, hi)
+            for phi in (edge, math.nextafter(edge, hi), edge * 1.25, edge * 0.8):
+                add_value(ds, (k, v, phi), f)
+    return [ds, comp]
+
+
 def datasets():
     check_principal_values()
+    yield from switch_rows()
     yield from near_one_rows()
     yield from unit_modulus_rows()
     yield large_amplitude_rows()
