@@ -124,7 +124,7 @@ TEST(RiemannZeta, ReferenceDataNegativeRoundedComplement) {
 // The edge of the range near s = -260.17: finite values down to about -1.74e308, -inf with ERANGE beyond.
 TEST(RiemannZeta, EdgeOfTheRange) {
   zarvo::test::check_reference("riemann_zeta_switches", [](span<const double> a) { return zeta_of(a); },
-                               zeta_negative_bound);
+                               [](span<const double> a) { return zeta_negative_bound(a); });
 }
 
 // Values that are exact by construction, and the conventions of the pole and of NaN.
