@@ -336,8 +336,10 @@ def read_errors(log):
     errs = {}
     if log.exists():
         for line in log.read_text().splitlines():
-            ds, no, e, _, ok = line.split("\t")[:5]
-            errs[(ds, int(no))] = (float(e), ok)
+            f = line.split("\t")
+            if len(f) < 5:
+                continue  # the last line of a binary ended by the time limit
+            errs[(f[0], int(f[1]))] = (float(f[2]), f[4])
     return errs
 
 
