@@ -153,9 +153,10 @@ struct k_pair_start {
   bool e_scaled;
 };
 
-// Steed's steps also advance the I ratio (ratio), when it runs.
-template <class Policy, class T>
-inline k_pair_start<T> ik_k_start(T u, T x, i_ratio_steps<T>& ratio) {
+// Steed's steps also advance the companion (the I ratio, where I is requested). Kept out of line: inlined
+// into the I export, its loops took 5 % longer there.
+template <class Policy, class T, class Companion>
+[[gnu::noinline]] k_pair_start<T> ik_k_start(T u, T x, Companion& ratio) {
   k_pair_start<T> r = {T(0), T(0), T(0), T(0), false};
   if (x <= 2) {
     temme_k_sums<Policy>(u, x, r.sum, r.sum1);
@@ -254,12 +255,20 @@ template <class Policy, class T>
   // later ones), I_v by the Wronskian with the I ratio, or by the asymptotic series. The I ratio's steps
   // are taken inside the loops of K (Steed's fraction, the recurrence), one per step of theirs, and
   // finished after them: independent of K, they fill the latency of its divisions.
+  // The request is fixed at each caller, so each keeps one form of K's loops: with the I ratio for I, with
+  // no companion for K alone.
   const bool asymptotic = wants_i && detail::large_x_i_applies(v, x);
   detail::i_ratio_steps<T> ratio(v, x, wants_i && !asymptotic);
-  const detail::k_pair_start<T> st = detail::ik_k_start<Policy>(u, x, ratio);
-  T prev = st.ku;
-  T current = st.ku1;
-  detail::k_forward_recurrence(u, x, std::int64_t(n), prev, current, ratio);
+  T prev, current;
+  const auto k_pass = [&](auto& companion) {
+    const detail::k_pair_start<T> start = detail::ik_k_start<Policy>(u, x, companion);
+    prev = start.ku;
+    current = start.ku1;
+    detail::k_forward_recurrence(u, x, std::int64_t(n), prev, current, companion);
+    return start;
+  };
+  detail::no_companion none;
+  const detail::k_pair_start<T> st = wants_i ? k_pass(ratio) : k_pass(none);
   const T W = 1 / x;
   detail::ik_plain_values<T> pv = {prev, nan, 0, false, std::isinf(prev)};
   if (wants_i) {
