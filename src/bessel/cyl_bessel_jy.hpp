@@ -80,25 +80,17 @@ T cyl_j_int(int n, T x) {
     return r;
   }
   if (ax > nn) {
+    // Below the order of x every term is bounded: the recurrence's overflow guards never act.
     T prev = cyl_j0(x);
     T cur = cyl_j1(x);
-    for (int k = 1; k < n; ++k) {
-      const T next = 2 * T(k) * cur / x - prev;
-      prev = cur;
-      cur = next;
-    }
+    detail::bessel_forward_recurrence(T(0), x, unsigned(n - 1), prev, cur);
     return factor * cur;
   }
   const cf_ratio<T> cf = cf_j_ratio<Policy>(nn, x);
   T prev = cf.fv * tiny;
   T cur = tiny;
-  for (int k = n; k >= 1; --k) {
-    const T next = 2 * T(k) * cur / x - prev;
-    prev = cur;
-    cur = next;
-    // The proxy of J_k is J_k / J_n times 2^-511; past the range J_n is below every subnormal.
-    if (!std::isfinite(cur)) return T(0);
-  }
+  // The proxy of J_k is J_k / J_n times 2^-511; past the range J_n is below every subnormal.
+  if (!detail::bessel_backward_recurrence(T(0), x, unsigned(n), prev, cur)) return T(0);
   // cur and prev are the proxies of J0 and J1 on one scale, so their ratio tells which of the two is
   // the larger without evaluating both.
   if (std::fabs(cur) < std::fabs(prev) / 2) return factor * cyl_j1(x) * tiny / prev;

@@ -268,14 +268,9 @@ inline jy_scaled<T> jy_steed(const jy_split<T>& s, T x) {
   const cf_ratio<T> cf = cf_j_ratio<Policy>(s.v, x);
   T prev = cf.fv * cf.s * tiny;
   T cur = cf.s * tiny;
-  for (unsigned k = s.n; k >= 1; --k) {
-    const T next = 2 * (u + T(k)) * cur / x - prev;
-    prev = cur;
-    cur = next;
-    // J_u / J_v > 2^1535: J_v is below every subnormal and |Y_v| >= 2/(pi x J_{v-1}) far beyond the
-    // range; Y is negative for orders above x.
-    if (!std::isfinite(cur)) return {T(0), -std::numeric_limits<T>::infinity(), 0};
-  }
+  // A proxy beyond the range: J_u / J_v > 2^1535, J_v is below every subnormal and
+  // |Y_v| >= 2/(pi x J_{v-1}) far beyond the range; Y is negative for orders above x.
+  if (!bessel_backward_recurrence(u, x, s.n, prev, cur)) return {T(0), -std::numeric_limits<T>::infinity(), 0};
   const T ratio = cf.s * tiny / cur;
   const T fu = prev / cur;
   const pq_pair<T> pq = cf_complex_pq<Policy>(u, x);
