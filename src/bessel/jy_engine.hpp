@@ -51,7 +51,6 @@
 // Callers pass x > 0 (not NaN) and |v| <= 1e7; every loop is bounded by n, by x or by its budget.
 #pragma once
 
-#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -151,9 +150,7 @@ inline jy_scaled<T> jy_temme(const jy_split<T>& s, T x) {
     // Y_{u+1} = -2 sum/x beyond the range: x is below 2^-680 there, where Y_{u+1} is its leading term
     // -Gamma(u + 1)/pi (2/x)^(u+1) to within (x/2)^2 relative; formed on the scale 2^-600.
     constexpr T two_over_pi_scaled = T(constants::two_over_pi * forward_rescale_down);
-    const int saved_errno = errno;  // Gamma(1 + u) - 1 may be subnormal: no failure here
-    const T g = 1 + tgamma1pm1<Policy>(u);
-    errno = saved_errno;
+    const T g = 1 + tgamma1pm1<silent_policy>(u);  // Gamma(1 + u) - 1 may be subnormal: no failure here
     cur = -(g * (two_over_pi_scaled / x)) * (std::exp2(u) * std::pow(x, -u));
     prev *= T(forward_rescale_down);
     y_exponent = forward_rescale_exponent;
@@ -165,10 +162,8 @@ inline jy_scaled<T> jy_temme(const jy_split<T>& s, T x) {
   jy_scaled<T> r = {std::numeric_limits<T>::quiet_NaN(), prev, y_exponent};
   if (!(s.request & want_j)) return r;
   if (!std::isfinite(cur) || y_exponent != 0) {
-    const int saved_errno = errno;
-    r.j = j_power_series<Policy>(s.v, x);
     // Reflected, J_v is only a term beside a Y_v beyond the range: its underflow is no result's.
-    if (s.reflect) errno = saved_errno;
+    r.j = s.reflect ? j_power_series<silent_policy>(s.v, x) : j_power_series<Policy>(s.v, x);
   } else {
     const cf_ratio<T> cf = cf_j_ratio<Policy>(s.v, x);
     r.j = s.W / (prev * cf.fv - cur);
