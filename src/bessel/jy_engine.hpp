@@ -99,6 +99,9 @@ inline constexpr double direct_j_order_ratio = 1000;
 // The forward start replaces Steed's method for x > 8 and x > 1.01 v (the head comment says why there).
 inline constexpr double forward_start_order_ratio = 1.01;
 
+// Temme's series for Y serves up to x = 2.
+inline constexpr double temme_x_max = 2;
+
 }  // namespace detail
 
 namespace detail {
@@ -171,23 +174,27 @@ inline jy_scaled<T> jy_temme(const jy_split<T>& s, T x) {
   return r;
 }
 
-// The large-argument forms beyond the limit (see the head comment); false below it.
+// The limit beyond which the large-argument forms serve (see the head comment).
 template <class T>
-inline bool jy_large_x(const jy_split<T>& s, T x, jy_scaled<T>& out) {
-  constexpr T nan = std::numeric_limits<T>::quiet_NaN();
-  const T v = s.v;
-  const T u = s.u;
-  T limit_j = large_x_j_threshold(v);
-  const T direct_j = std::fmax(T(direct_j_x_min), T(direct_j_order_ratio) * v);
-  const bool below_threshold = x <= limit_j;
+inline T jy_large_x_limit(const jy_split<T>& s) {
+  T limit_j = large_x_j_threshold(s.v);
+  const T direct_j = std::fmax(T(direct_j_x_min), T(direct_j_order_ratio) * s.v);
   if (direct_j < limit_j) limit_j = direct_j;
   T limit = T(large_x_y_threshold);
   if (s.request == want_j) limit = limit_j;
   if (s.request == (want_j | want_y)) limit = std::fmax(limit_j, T(large_x_y_threshold));
-  out = {nan, nan, 0};
-  if (!(x > limit)) return false;
+  return limit;
+}
+
+// The large-argument forms, x beyond jy_large_x_limit.
+template <class T>
+inline jy_scaled<T> jy_large_x(const jy_split<T>& s, T x) {
+  constexpr T nan = std::numeric_limits<T>::quiet_NaN();
+  const T v = s.v;
+  const T u = s.u;
+  jy_scaled<T> out = {nan, nan, 0};
   if (s.request & want_y) {
-    if (below_threshold) {
+    if (x <= large_x_j_threshold(v)) {
       T prev = large_x_y(u, x);
       T cur = large_x_y(u + 1, x);
       bessel_forward_recurrence(u, x, s.n, prev, cur);
@@ -199,7 +206,7 @@ inline bool jy_large_x(const jy_split<T>& s, T x, jy_scaled<T>& out) {
     }
   }
   if (s.request & want_j) out.j = large_x_j(v, x);
-  return true;
+  return out;
 }
 
 // Start values at u and u + 1 for the forward recurrence: j0, y0 at u, j1, y1 at u + 1.
@@ -227,13 +234,12 @@ inline bool hankel_start(T u, T x, T W, jy_start<T>& out) {
   return true;
 }
 
-// The forward start (see the head comment): J_u, J_{u+1} and Y_u, Y_{u+1} from Hankel's expansion below
-// x = 1000 or from the large-argument forms beyond, and the forward recurrence to v; false outside its
-// region and where Hankel's expansion does not converge at u or u + 1 (only below x = 19.8).
+// The forward start (see the head comment), x > 8 and x > 1.01 v: J_u, J_{u+1} and Y_u, Y_{u+1} from
+// Hankel's expansion below x = 1000 or from the large-argument forms beyond, and the forward recurrence
+// to v; false where Hankel's expansion does not converge at u or u + 1 (only below x = 19.8).
 template <class T>
 inline bool jy_forward_start(const jy_split<T>& s, T x, jy_scaled<T>& out) {
   constexpr T nan = std::numeric_limits<T>::quiet_NaN();
-  if (!(x > T(hankel_x_min) && x > T(forward_start_order_ratio) * s.v)) return false;
   const T u = s.u;
   jy_start<T> st;
   if (x < T(hankel_x_max)) {
@@ -286,14 +292,15 @@ inline jy_scaled<T> jy_steed(const jy_split<T>& s, T x) {
   return r;
 }
 
-// J_v and Y_v at |v| by the first region that applies.
+// J_v and Y_v at |v| by the first region that applies (the table of the head comment); Hankel's
+// expansion and the forward start fall through to the next row where a series does not converge.
 template <class Policy, class T>
 inline jy_scaled<T> jy_by_region(const jy_split<T>& s, T x) {
   jy_scaled<T> r;
   if (x > T(hankel_x_min) && x < T(hankel_x_max) && jy_hankel(s, x, r)) return r;
-  if (x <= 2) return jy_temme<Policy>(s, x);
-  if (jy_large_x(s, x, r)) return r;
-  if (jy_forward_start(s, x, r)) return r;
+  if (x <= T(temme_x_max)) return jy_temme<Policy>(s, x);
+  if (x > jy_large_x_limit(s)) return jy_large_x(s, x);
+  if (x > T(hankel_x_min) && x > T(forward_start_order_ratio) * s.v && jy_forward_start(s, x, r)) return r;
   return jy_steed<Policy>(s, x);
 }
 
