@@ -188,11 +188,11 @@ inline T jy_large_x_limit(const jy_split<T>& s) {
 
 // The large-argument forms, x beyond jy_large_x_limit.
 template <class T>
-inline jy_scaled<T> jy_large_x(const jy_split<T>& s, T x) {
+inline void jy_large_x(const jy_split<T>& s, T x, jy_scaled<T>& out) {
   constexpr T nan = std::numeric_limits<T>::quiet_NaN();
   const T v = s.v;
   const T u = s.u;
-  jy_scaled<T> out = {nan, nan, 0};
+  out = {nan, nan, 0};
   if (s.request & want_y) {
     if (x <= large_x_j_threshold(v)) {
       T prev = large_x_y(u, x);
@@ -206,7 +206,6 @@ inline jy_scaled<T> jy_large_x(const jy_split<T>& s, T x) {
     }
   }
   if (s.request & want_j) out.j = large_x_j(v, x);
-  return out;
 }
 
 // Start values at u and u + 1 for the forward recurrence: j0, y0 at u, j1, y1 at u + 1.
@@ -299,7 +298,10 @@ inline jy_scaled<T> jy_by_region(const jy_split<T>& s, T x) {
   jy_scaled<T> r;
   if (x > T(hankel_x_min) && x < T(hankel_x_max) && jy_hankel(s, x, r)) return r;
   if (x <= T(temme_x_max)) return jy_temme<Policy>(s, x);
-  if (x > jy_large_x_limit(s)) return jy_large_x(s, x);
+  if (x > jy_large_x_limit(s)) {
+    jy_large_x(s, x, r);
+    return r;
+  }
   if (x > T(hankel_x_min) && x > T(forward_start_order_ratio) * s.v && jy_forward_start(s, x, r)) return r;
   return jy_steed<Policy>(s, x);
 }
