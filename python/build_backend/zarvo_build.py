@@ -36,11 +36,24 @@ def _version():
                     for p in ("MAJOR", "MINOR", "PATCH"))
 
 
+def _table(text, name):
+    """The lines of the TOML table [name] of pyproject.toml, without the header."""
+    match = re.search(rf"^\[{re.escape(name)}\]\n(.*?)(?=^\[|\Z)", text, re.M | re.S)
+    return match.group(1) if match else ""
+
+
 def _metadata():
-    return (f"Metadata-Version: 2.1\nName: zarvo-math\nVersion: {_version()}\n"
-            "Summary: Special mathematical functions of C++ TR1 in double precision, as numpy ufuncs\n"
-            "License: see LICENSE\nRequires-Python: >=3.8\nProvides-Extra: arrays\n"
-            'Requires-Dist: numpy; extra == "arrays"\n')
+    """METADATA from pyproject.toml's [project] table (its one-line string values and the extras, read
+    without a TOML library, which Python before 3.11 lacks) and the version."""
+    text = (TOP / "pyproject.toml").read_text()
+    project = dict(re.findall(r'^([a-z-]+) = "([^"]*)"$', _table(text, "project"), re.M))
+    lines = ["Metadata-Version: 2.1", f"Name: {project['name']}", f"Version: {_version()}",
+             f"Summary: {project['description']}", "License: see LICENSE",
+             f"Requires-Python: {project['requires-python']}"]
+    for extra, needs in re.findall(r"^([a-z-]+) = \[(.*)\]$", _table(text, "project.optional-dependencies"), re.M):
+        lines.append(f"Provides-Extra: {extra}")
+        lines += [f'Requires-Dist: {need}; extra == "{extra}"' for need in re.findall(r'"([^"]+)"', needs)]
+    return "\n".join(lines) + "\n"
 
 
 def _tag():

@@ -290,6 +290,59 @@ void raise_failure(const export_info& info, const failure& f) {
   }
 }
 
+// A loop shared among threads (the calling one polls for Ctrl-C): chunks of `chunk` elements, one per
+// report in `reports`, taken from an atomic counter; each keeps its own report, merged into total in
+// index order.
+template <class K>
+void run_in_chunks(const export_info& info, char** args, const npy_intp* steps, npy_intp n, int threads,
+                   std::vector<report>& reports, report& total, signal_poll& poll) {
+  const npy_intp chunks = static_cast<npy_intp>(reports.size());
+  std::atomic<npy_intp> next{0};
+  std::atomic<npy_intp> first_failure{std::numeric_limits<npy_intp>::max()};
+  std::atomic<bool> stop{false};
+  auto work = [&](bool calling) {
+    for (;;) {
+      const npy_intp c = next.fetch_add(1, std::memory_order_relaxed);
+      if (c >= chunks || stop.load(std::memory_order_relaxed)) return;
+      const npy_intp begin = c * chunk;
+      // A chunk past a failure already found cannot hold the first one.
+      if (begin > first_failure.load(std::memory_order_relaxed)) continue;
+      const npy_intp end = std::min(n, begin + chunk);
+      report r;  // the chunk's own, kept off the lines other threads write
+      auto polled = [&](std::chrono::steady_clock::time_point now) {
+        if (stop.load(std::memory_order_relaxed)) return false;
+        if (calling && !poll(now)) {
+          stop.store(true, std::memory_order_relaxed);
+          return false;
+        }
+        return true;
+      };
+      K::stretch(info, args, steps, begin, end, r, polled);
+      if (r.first.index >= 0) {
+        npy_intp seen = first_failure.load(std::memory_order_relaxed);
+        while (r.first.index < seen && !first_failure.compare_exchange_weak(seen, r.first.index)) {
+        }
+      }
+      reports[static_cast<std::size_t>(c)] = std::move(r);
+    }
+  };
+  std::vector<std::thread> pool;
+  const npy_intp helpers = std::min<npy_intp>(threads, chunks) - 1;
+  for (npy_intp t = 0; t < helpers; ++t) {
+    try {
+      pool.emplace_back(work, false);
+    } catch (const std::exception&) {
+      break;  // no more threads to be had: the others share the work
+    }
+  }
+  work(true);
+  for (auto& t : pool) t.join();
+  for (const report& r : reports) {
+    total.flags |= r.flags;
+    if (total.first.index < 0 && r.first.index >= 0) total.first = r.first;
+  }
+}
+
 template <class K>
 void inner_loop(char** args, const npy_intp* dimensions, const npy_intp* steps, void* data) {
   const export_info& info = *static_cast<const export_info*>(data);
@@ -317,55 +370,10 @@ void inner_loop(char** args, const npy_intp* dimensions, const npy_intp* steps, 
       reports.clear();  // no room for the chunks' reports: one thread does it all
     }
   }
-  if (reports.empty()) {
+  if (reports.empty())
     K::stretch(info, args, steps, 0, n, total, poll);
-  } else {
-    // Chunks from an atomic counter; each chunk keeps its own report, merged in index order below.
-    std::atomic<npy_intp> next{0};
-    std::atomic<npy_intp> first_failure{std::numeric_limits<npy_intp>::max()};
-    std::atomic<bool> stop{false};
-    auto work = [&](bool calling) {
-      for (;;) {
-        const npy_intp c = next.fetch_add(1, std::memory_order_relaxed);
-        if (c >= chunks || stop.load(std::memory_order_relaxed)) return;
-        const npy_intp begin = c * chunk;
-        // A chunk past a failure already found cannot hold the first one.
-        if (begin > first_failure.load(std::memory_order_relaxed)) continue;
-        const npy_intp end = std::min(n, begin + chunk);
-        report r;  // the chunk's own, kept off the lines other threads write
-        auto polled = [&](std::chrono::steady_clock::time_point now) {
-          if (stop.load(std::memory_order_relaxed)) return false;
-          if (calling && !poll(now)) {
-            stop.store(true, std::memory_order_relaxed);
-            return false;
-          }
-          return true;
-        };
-        K::stretch(info, args, steps, begin, end, r, polled);
-        if (r.first.index >= 0) {
-          npy_intp seen = first_failure.load(std::memory_order_relaxed);
-          while (r.first.index < seen && !first_failure.compare_exchange_weak(seen, r.first.index)) {
-          }
-        }
-        reports[static_cast<std::size_t>(c)] = std::move(r);
-      }
-    };
-    std::vector<std::thread> pool;
-    const npy_intp helpers = std::min<npy_intp>(threads, chunks) - 1;
-    for (npy_intp t = 0; t < helpers; ++t) {
-      try {
-        pool.emplace_back(work, false);
-      } catch (const std::exception&) {
-        break;  // no more threads to be had: the others share the work
-      }
-    }
-    work(true);
-    for (auto& t : pool) t.join();
-    for (const report& r : reports) {
-      total.flags |= r.flags;
-      if (total.first.index < 0 && r.first.index >= 0) total.first = r.first;
-    }
-  }
+  else
+    run_in_chunks<K>(info, args, steps, n, threads, reports, total, poll);
 
   errno = saved_errno;
   if (poll.interrupted || total.first.index >= 0) {

@@ -61,6 +61,21 @@ struct ratio_fraction_state {
   bool overflowed;
 };
 
+// One step of the modified Lentz method for the fraction 1/(b_1 + sign/(b_2 + sign/(b_3 + ...))) at the
+// coefficient b: C and D advanced (a zero replaced by tiny), f multiplied by the returned delta = C D.
+template <int sign, class T>
+[[gnu::always_inline]] inline T lentz_step(T b, T& C, T& D, T& f) {
+  constexpr T tiny = T(bessel_tiny);
+  C = b + T(sign) / C;
+  D = b + T(sign) * D;
+  if (C == 0) C = tiny;
+  if (D == 0) D = tiny;
+  D = 1 / D;
+  const T delta = C * D;
+  f *= delta;
+  return delta;
+}
+
 // The ratio fraction 1/(b_1 + sign/(b_2 + sign/(b_3 + ...))), b_k = 2(v + k)/x, by the modified Lentz
 // method from f = C = tiny, D = 0, a zero C or D replaced by tiny: sign = -1 gives -J_{v+1}/J_v, sign = +1
 // I_{v+1}/I_v. Each keeps its own stop: |delta - 1| < 2 eps for J, <= 2 eps for I. With watch_overflow
@@ -80,13 +95,7 @@ inline ratio_fraction_state<T> ratio_fraction(T v, T x, std::uint64_t budget) {
     if constexpr (watch_overflow) {
       if (!std::isfinite(b)) return {f, s, k, true};
     }
-    C = b + T(sign) / C;
-    D = b + T(sign) * D;
-    if (C == 0) C = tiny;
-    if (D == 0) D = tiny;
-    D = 1 / D;
-    const T delta = C * D;
-    f *= delta;
+    const T delta = lentz_step<sign>(b, C, D, f);
     if constexpr (sign < 0) {
       if (D < 0) s = -s;
       if (std::fabs(delta - 1) < 2 * eps) break;
@@ -186,15 +195,7 @@ struct i_ratio_steps {
 
   [[gnu::always_inline]] void step() {
     constexpr T eps = std::numeric_limits<T>::epsilon();
-    constexpr T tiny = T(bessel_tiny);
-    const T b = 2 * (v + T(k)) / x;
-    C = b + 1 / C;
-    D = b + D;
-    if (C == 0) C = tiny;
-    if (D == 0) D = tiny;
-    D = 1 / D;
-    const T delta = C * D;
-    f *= delta;
+    const T delta = lentz_step<1>(2 * (v + T(k)) / x, C, D, f);
     if (std::fabs(delta - 1) <= 2 * eps) {
       active = false;
       return;

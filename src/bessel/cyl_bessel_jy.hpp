@@ -49,7 +49,38 @@
 namespace zarvo::math {
 
 namespace detail {
-// A result of the huge-order methods: a value without a limit (Y at order -inf) is EDOM and NaN,
+
+// The regions that the entry logic below chooses by (the head comment gives the table).
+// Integral orders below 200 take cyl_j_int.
+inline constexpr double j_integral_order_max = 200;
+
+template <class T>
+inline bool j_integral_region(T v) {
+  return std::floor(v) == v && std::fabs(v) < T(j_integral_order_max);
+}
+
+// Orders beyond the recurrences' reach (infinite ones included; a NaN order never gets here).
+template <class T>
+inline bool huge_order_region(T v) {
+  return !(std::fabs(v) <= T(recurrence_order_limit));
+}
+
+// J by its power series: v >= 0 and x < 5 or v > x^2/4.
+template <class T>
+inline bool j_power_series_region(T v, T x) {
+  return v >= 0 && (x < 5 || v > x * x / 4);
+}
+
+// Integral Y from the large-argument form: x > 304 and x > 5 |v|; at |v| itself beyond 100 |v|.
+inline constexpr double y_large_x_order_ratio = 5;
+inline constexpr double y_direct_order_ratio = 100;
+
+template <class T>
+inline bool y_large_x_region(T av, T x) {
+  return x > T(large_x_y_threshold) && x > T(y_large_x_order_ratio) * av;
+}
+
+// J and Y of the huge-order methods: a value without a limit (Y at order -inf) is EDOM and NaN,
 // infinities ERANGE, zeros an underflow.
 template <class Policy, class T>
 inline T huge_order_result(T value, bool has_limit, const char* function, T v) {
@@ -59,11 +90,56 @@ inline T huge_order_result(T value, bool has_limit, const char* function, T v) {
   if (value == 0) return Policy::template underflow_error<T>(function, nullptr);
   return value;
 }
+
+template <class Policy, class T>
+inline T j_huge_order(T v, T x) {
+  return huge_order_result<Policy>(jy_huge_order(v, x).j, true, cyl_bessel_j_literal, v);
+}
+
+template <class Policy, class T>
+inline T y_huge_order(T v, T x) {
+  const huge_order_values<T> h = jy_huge_order(v, x);
+  return huge_order_result<Policy>(h.y, h.y_known, cyl_neumann_literal, v);
+}
+
+// J_n(x) for 2 <= n < 200 and 0 < |x| <= n (times factor, +-1): Steed's first fraction and the backward
+// recurrence on proxies, normalised by J0, or by J1 where |J0| < |J1|/2.
+template <class Policy, class T>
+inline T j_int_backward(int n, T x, T factor) {
+  constexpr T tiny = T(bessel_tiny);
+  const cf_ratio<T> cf = cf_j_ratio<Policy>(T(n), x);
+  T prev = cf.fv * tiny;
+  T cur = tiny;
+  // The proxy of J_k is J_k / J_n times 2^-511; past the range J_n is below every subnormal.
+  if (!bessel_backward_recurrence(T(0), x, unsigned(n), prev, cur)) return T(0);
+  // cur and prev are the proxies of J0 and J1 on one scale, so their ratio tells which of the two is
+  // the larger without evaluating both.
+  if (std::fabs(cur) < std::fabs(prev) / 2) return factor * cyl_j1(x) * tiny / prev;
+  return factor * cyl_j0(x) * tiny / cur;
+}
+
+// Integral Y_v in y_large_x_region: large_x_y at |v| beyond 100 |v|, else at 0 and 1 and the forward
+// recurrence.
+template <class T>
+inline T y_int_large_x(T v, T x) {
+  const T av = std::fabs(v);
+  T y;
+  if (x > T(y_direct_order_ratio) * av) {
+    y = large_x_y(av, x);
+  } else {
+    T prev = large_x_y(T(0), x);
+    T cur = large_x_y(T(1), x);
+    bessel_forward_recurrence(T(0), x, unsigned(av) - 1, prev, cur);
+    y = cur;
+  }
+  if (v < 0 && is_odd_integer(v)) y = -y;
+  return y;
+}
+
 }  // namespace detail
 
 template <class Policy, class T>
 T cyl_j_int(int n, T x) {
-  constexpr T tiny = T(detail::bessel_tiny);
   T factor = 1;
   if (n < 0) {
     if (n & 1) factor = -1;
@@ -80,29 +156,13 @@ T cyl_j_int(int n, T x) {
     return r;
   }
   if (ax > nn) {
+    // Below the order of x every term is bounded: the recurrence's overflow guards never act.
     T prev = cyl_j0(x);
     T cur = cyl_j1(x);
-    for (int k = 1; k < n; ++k) {
-      const T next = 2 * T(k) * cur / x - prev;
-      prev = cur;
-      cur = next;
-    }
+    detail::bessel_forward_recurrence(T(0), x, unsigned(n - 1), prev, cur);
     return factor * cur;
   }
-  const cf_ratio<T> cf = cf_j_ratio<Policy>(nn, x);
-  T prev = cf.fv * tiny;
-  T cur = tiny;
-  for (int k = n; k >= 1; --k) {
-    const T next = 2 * T(k) * cur / x - prev;
-    prev = cur;
-    cur = next;
-    // The proxy of J_k is J_k / J_n times 2^-511; past the range J_n is below every subnormal.
-    if (!std::isfinite(cur)) return T(0);
-  }
-  // cur and prev are the proxies of J0 and J1 on one scale, so their ratio tells which of the two is
-  // the larger without evaluating both.
-  if (std::fabs(cur) < std::fabs(prev) / 2) return factor * cyl_j1(x) * tiny / prev;
-  return factor * cyl_j0(x) * tiny / cur;
+  return detail::j_int_backward<Policy>(n, x, factor);
 }
 
 template <class Policy, class T>
@@ -122,17 +182,8 @@ T cyl_j_real(T v, T x) {
     return Policy::domain_error(function, "Got x = 0 with the negative non-integral order %1%.", v);
   }
   if (x == std::numeric_limits<T>::infinity()) return T(0);
-  if (!(std::fabs(v) <= T(recurrence_order_limit))) {
-    const huge_order_values<T> h = jy_huge_order(v, x);
-    return detail::huge_order_result<Policy>(h.j, true, function, v);
-  }
-  T r;
-  if (v < 0)
-    r = jy_general<Policy>(v, x, want_j).j;
-  else if (x < 5 || v > x * x / 4)
-    r = j_power_series<Policy>(v, x);
-  else
-    r = jy_general<Policy>(v, x, want_j).j;
+  if (detail::huge_order_region(v)) return detail::j_huge_order<Policy>(v, x);
+  const T r = detail::j_power_series_region(v, x) ? j_power_series<Policy>(v, x) : jy_general<Policy>(v, x, want_j).j;
   if (r == 0) return Policy::template underflow_error<T>(function, nullptr);
   return r;
 }
@@ -140,7 +191,7 @@ T cyl_j_real(T v, T x) {
 template <class Policy, class T>
 T cyl_bessel_j(T v, T x) {
   if (std::isnan(v) || std::isnan(x)) return v + x;
-  if (std::floor(v) == v && std::fabs(v) < 200) {
+  if (detail::j_integral_region(v)) {
     const T r = cyl_j_int<Policy>(int(v), x);
     if (r == 0 && x != 0 && std::isfinite(x))
       return Policy::template underflow_error<T>(detail::cyl_bessel_j_literal, nullptr);
@@ -178,10 +229,7 @@ T cyl_y_real(T v, T x) {
   if (std::isnan(v) || std::isnan(x)) return v + x;
   if (x <= 0) return Policy::domain_error(function, "Got x = %1%, but x must be > 0.", x);
   if (x == std::numeric_limits<T>::infinity()) return T(0);
-  if (!(std::fabs(v) <= T(recurrence_order_limit))) {
-    const huge_order_values<T> h = jy_huge_order(v, x);
-    return detail::huge_order_result<Policy>(h.y, h.y_known, function, v);
-  }
+  if (detail::huge_order_region(v)) return detail::y_huge_order<Policy>(v, x);
   const T y = jy_general<Policy>(v, x, want_y).y;
   if (std::isnan(y)) return -Policy::template overflow_error<T>(function, nullptr);
   if (std::isinf(y)) return detail::signed_overflow<Policy>(y, function);
@@ -193,30 +241,10 @@ T cyl_y_real(T v, T x) {
 
 template <class Policy, class T>
 T cyl_neumann(T v, T x) {
-  constexpr const char* function = detail::cyl_neumann_literal;
   if (std::isnan(v) || std::isnan(x)) return v + x;
-  if (std::floor(v) != v) return cyl_y_real<Policy>(v, x);
-  const T av = std::fabs(v);
-  if (!(av <= T(recurrence_order_limit))) {
-    if (x <= 0) return Policy::domain_error(function, "Got x = %1%, but x must be > 0.", x);
-    if (x == std::numeric_limits<T>::infinity()) return T(0);
-    const huge_order_values<T> h = jy_huge_order(v, x);
-    return detail::huge_order_result<Policy>(h.y, h.y_known, function, v);
-  }
-  if (x > T(large_x_y_threshold) && x > 5 * av) {
-    T y;
-    constexpr T direct_order_ratio = 100;  // beyond 100 |v| large_x_y at |v| itself
-    if (x > direct_order_ratio * av) {
-      y = large_x_y(av, x);
-    } else {
-      T prev = large_x_y(T(0), x);
-      T cur = large_x_y(T(1), x);
-      detail::bessel_forward_recurrence(T(0), x, unsigned(av) - 1, prev, cur);
-      y = cur;
-    }
-    if (v < 0 && detail::is_odd_integer(v)) y = -y;
-    return y;
-  }
+  // Non-integral orders and the huge ones (whose special cases are those of cyl_y_real).
+  if (std::floor(v) != v || detail::huge_order_region(v)) return cyl_y_real<Policy>(v, x);
+  if (detail::y_large_x_region(std::fabs(v), x)) return detail::y_int_large_x(v, x);
   return cyl_y_int<Policy>(itrunc<Policy>(v), x);
 }
 

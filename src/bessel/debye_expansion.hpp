@@ -16,7 +16,7 @@
 
 #include "bessel/bessel_common.hpp"
 #include "bessel/debye_polynomials.hpp"
-#include "bessel/large_argument.hpp"
+#include "bessel/phase.hpp"
 #include "bessel/scaled_value.hpp"
 #include "core/constants.hpp"
 #include "core/exp.hpp"

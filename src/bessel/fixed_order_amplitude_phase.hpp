@@ -16,7 +16,7 @@
 #include <cmath>
 #include <limits>
 
-#include "bessel/large_argument.hpp"
+#include "bessel/phase.hpp"
 #include "core/constants.hpp"
 #include "core/evaluation.hpp"
 #include "zarvo/math/config.hpp"

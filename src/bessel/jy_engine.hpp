@@ -51,7 +51,6 @@
 // Callers pass x > 0 (not NaN) and |v| <= 1e7; every loop is bounded by n, by x or by its budget.
 #pragma once
 
-#include <cerrno>
 #include <cmath>
 #include <limits>
 
@@ -99,6 +98,9 @@ inline constexpr double direct_j_order_ratio = 1000;
 
 // The forward start replaces Steed's method for x > 8 and x > 1.01 v (the head comment says why there).
 inline constexpr double forward_start_order_ratio = 1.01;
+
+// Temme's series for Y serves up to x = 2.
+inline constexpr double temme_x_max = 2;
 
 }  // namespace detail
 
@@ -151,9 +153,7 @@ inline jy_scaled<T> jy_temme(const jy_split<T>& s, T x) {
     // Y_{u+1} = -2 sum/x beyond the range: x is below 2^-680 there, where Y_{u+1} is its leading term
     // -Gamma(u + 1)/pi (2/x)^(u+1) to within (x/2)^2 relative; formed on the scale 2^-600.
     constexpr T two_over_pi_scaled = T(constants::two_over_pi * forward_rescale_down);
-    const int saved_errno = errno;  // Gamma(1 + u) - 1 may be subnormal: no failure here
-    const T g = 1 + tgamma1pm1<Policy>(u);
-    errno = saved_errno;
+    const T g = 1 + tgamma1pm1<silent_policy>(u);  // Gamma(1 + u) - 1 may be subnormal: no failure here
     cur = -(g * (two_over_pi_scaled / x)) * (std::exp2(u) * std::pow(x, -u));
     prev *= T(forward_rescale_down);
     y_exponent = forward_rescale_exponent;
@@ -165,10 +165,8 @@ inline jy_scaled<T> jy_temme(const jy_split<T>& s, T x) {
   jy_scaled<T> r = {std::numeric_limits<T>::quiet_NaN(), prev, y_exponent};
   if (!(s.request & want_j)) return r;
   if (!std::isfinite(cur) || y_exponent != 0) {
-    const int saved_errno = errno;
-    r.j = j_power_series<Policy>(s.v, x);
     // Reflected, J_v is only a term beside a Y_v beyond the range: its underflow is no result's.
-    if (s.reflect) errno = saved_errno;
+    r.j = s.reflect ? j_power_series<silent_policy>(s.v, x) : j_power_series<Policy>(s.v, x);
   } else {
     const cf_ratio<T> cf = cf_j_ratio<Policy>(s.v, x);
     r.j = s.W / (prev * cf.fv - cur);
@@ -176,23 +174,27 @@ inline jy_scaled<T> jy_temme(const jy_split<T>& s, T x) {
   return r;
 }
 
-// The large-argument forms beyond the limit (see the head comment); false below it.
+// The limit beyond which the large-argument forms serve (see the head comment).
 template <class T>
-inline bool jy_large_x(const jy_split<T>& s, T x, jy_scaled<T>& out) {
-  constexpr T nan = std::numeric_limits<T>::quiet_NaN();
-  const T v = s.v;
-  const T u = s.u;
-  T limit_j = large_x_j_threshold(v);
-  const T direct_j = std::fmax(T(direct_j_x_min), T(direct_j_order_ratio) * v);
-  const bool below_threshold = x <= limit_j;
+inline T jy_large_x_limit(const jy_split<T>& s) {
+  T limit_j = large_x_j_threshold(s.v);
+  const T direct_j = std::fmax(T(direct_j_x_min), T(direct_j_order_ratio) * s.v);
   if (direct_j < limit_j) limit_j = direct_j;
   T limit = T(large_x_y_threshold);
   if (s.request == want_j) limit = limit_j;
   if (s.request == (want_j | want_y)) limit = std::fmax(limit_j, T(large_x_y_threshold));
+  return limit;
+}
+
+// The large-argument forms, x beyond jy_large_x_limit.
+template <class T>
+inline void jy_large_x(const jy_split<T>& s, T x, jy_scaled<T>& out) {
+  constexpr T nan = std::numeric_limits<T>::quiet_NaN();
+  const T v = s.v;
+  const T u = s.u;
   out = {nan, nan, 0};
-  if (!(x > limit)) return false;
   if (s.request & want_y) {
-    if (below_threshold) {
+    if (x <= large_x_j_threshold(v)) {
       T prev = large_x_y(u, x);
       T cur = large_x_y(u + 1, x);
       bessel_forward_recurrence(u, x, s.n, prev, cur);
@@ -204,7 +206,6 @@ inline bool jy_large_x(const jy_split<T>& s, T x, jy_scaled<T>& out) {
     }
   }
   if (s.request & want_j) out.j = large_x_j(v, x);
-  return true;
 }
 
 // Start values at u and u + 1 for the forward recurrence: j0, y0 at u, j1, y1 at u + 1.
@@ -232,13 +233,12 @@ inline bool hankel_start(T u, T x, T W, jy_start<T>& out) {
   return true;
 }
 
-// The forward start (see the head comment): J_u, J_{u+1} and Y_u, Y_{u+1} from Hankel's expansion below
-// x = 1000 or from the large-argument forms beyond, and the forward recurrence to v; false outside its
-// region and where Hankel's expansion does not converge at u or u + 1 (only below x = 19.8).
+// The forward start (see the head comment), x > 8 and x > 1.01 v: J_u, J_{u+1} and Y_u, Y_{u+1} from
+// Hankel's expansion below x = 1000 or from the large-argument forms beyond, and the forward recurrence
+// to v; false where Hankel's expansion does not converge at u or u + 1 (only below x = 19.8).
 template <class T>
 inline bool jy_forward_start(const jy_split<T>& s, T x, jy_scaled<T>& out) {
   constexpr T nan = std::numeric_limits<T>::quiet_NaN();
-  if (!(x > T(hankel_x_min) && x > T(forward_start_order_ratio) * s.v)) return false;
   const T u = s.u;
   jy_start<T> st;
   if (x < T(hankel_x_max)) {
@@ -268,14 +268,9 @@ inline jy_scaled<T> jy_steed(const jy_split<T>& s, T x) {
   const cf_ratio<T> cf = cf_j_ratio<Policy>(s.v, x);
   T prev = cf.fv * cf.s * tiny;
   T cur = cf.s * tiny;
-  for (unsigned k = s.n; k >= 1; --k) {
-    const T next = 2 * (u + T(k)) * cur / x - prev;
-    prev = cur;
-    cur = next;
-    // J_u / J_v > 2^1535: J_v is below every subnormal and |Y_v| >= 2/(pi x J_{v-1}) far beyond the
-    // range; Y is negative for orders above x.
-    if (!std::isfinite(cur)) return {T(0), -std::numeric_limits<T>::infinity(), 0};
-  }
+  // A proxy beyond the range: J_u / J_v > 2^1535, J_v is below every subnormal and
+  // |Y_v| >= 2/(pi x J_{v-1}) far beyond the range; Y is negative for orders above x.
+  if (!bessel_backward_recurrence(u, x, s.n, prev, cur)) return {T(0), -std::numeric_limits<T>::infinity(), 0};
   const T ratio = cf.s * tiny / cur;
   const T fu = prev / cur;
   const pq_pair<T> pq = cf_complex_pq<Policy>(u, x);
@@ -296,14 +291,18 @@ inline jy_scaled<T> jy_steed(const jy_split<T>& s, T x) {
   return r;
 }
 
-// J_v and Y_v at |v| by the first region that applies.
+// J_v and Y_v at |v| by the first region that applies (the table of the head comment); Hankel's
+// expansion and the forward start fall through to the next row where a series does not converge.
 template <class Policy, class T>
 inline jy_scaled<T> jy_by_region(const jy_split<T>& s, T x) {
   jy_scaled<T> r;
   if (x > T(hankel_x_min) && x < T(hankel_x_max) && jy_hankel(s, x, r)) return r;
-  if (x <= 2) return jy_temme<Policy>(s, x);
-  if (jy_large_x(s, x, r)) return r;
-  if (jy_forward_start(s, x, r)) return r;
+  if (x <= T(temme_x_max)) return jy_temme<Policy>(s, x);
+  if (x > jy_large_x_limit(s)) {
+    jy_large_x(s, x, r);
+    return r;
+  }
+  if (x > T(hankel_x_min) && x > T(forward_start_order_ratio) * s.v && jy_forward_start(s, x, r)) return r;
   return jy_steed<Policy>(s, x);
 }
 

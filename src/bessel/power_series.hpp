@@ -26,11 +26,13 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 #include "bessel/bessel_common.hpp"
 #include "bessel/scaled_value.hpp"
 #include "core/constants.hpp"
 #include "core/evaluation.hpp"
+#include "core/exp.hpp"
 #include "core/gamma.hpp"
 #include "policies/checked_narrowing.hpp"
 #include "policies/policies.hpp"
@@ -93,6 +95,18 @@ inline T gamma_of_shifted(T v, T d) {
   return checked_narrowing<Policy>(tgamma<Policy>(v + d), tgamma_literal);
 }
 
+// Whether the plain power (x/2)^v is worth forming (see series_first_term). The platform's pow reports an
+// underflow to 0 through errno whatever the policy, so under silent_policy it is not called where
+// v log2(x/2) <= -1050: the power is then below the normal range (by 2^-28, far beyond the rounding of
+// the logarithm), where the plain quotient is not taken either. The other policies call it always: a
+// term that underflows there is a result the export reports itself. (x/2)^v cannot overflow in the
+// series regions, where v + 1 < 170 and x < 26.
+template <class Policy, class T>
+inline bool plain_power_may_serve(T v, T x) {
+  if constexpr (std::is_same_v<Policy, silent_policy>) return v * std::log2(x / 2) > -1050;
+  return true;
+}
+
 // Gamma(w) is taken directly up to w = 170 (it overflows beyond 171.6).
 inline constexpr double gamma_direct_max = 170;
 
@@ -124,7 +138,7 @@ inline scaled_value<T> series_first_term_scaled(T v, T x, T d) {
   if (estimate < -log_beyond_range) return {T(0), 0};
   // Not reached from the series regions (a representable term there has v below about 500); the
   // estimate keeps the Gamma product bounded for any other caller.
-  if (v + d > 100000) return make_scaled(std::exp(estimate));
+  if (v + d > 100000) return make_scaled(zarvo::math::exp<Policy>(estimate));
   const scaled_value<T> p = half_x_power_scaled(v, x);
   const scaled_value<T> g = gamma_scaled<Policy>(v, d);
   scaled_value<T> r = make_scaled(p.mantissa / g.mantissa);
@@ -135,7 +149,7 @@ inline scaled_value<T> series_first_term_scaled(T v, T x, T d) {
 // (x/2)^v / Gamma(v + d): the plain quotient where both factors are normal, else kept apart.
 template <class Policy, class T>
 inline scaled_value<T> series_first_term(T v, T x, T d) {
-  if (v + d < gamma_direct_max && x >= T(half_exact_min)) {
+  if (v + d < gamma_direct_max && x >= T(half_exact_min) && plain_power_may_serve<Policy>(v, x)) {
     const T power = std::pow(x / 2, v);
     if (std::isfinite(power) && power >= std::numeric_limits<T>::min())
       return {power / gamma_of_shifted<Policy>(v, d), 0};

@@ -1,6 +1,8 @@
-// The forward recurrences of the Bessel functions, with their overflow handling:
+// The recurrences of the Bessel functions, with their overflow handling:
 //   J/Y:  C_{u+k+1} = 2(u + k) C_{u+k}/x - C_{u+k-1}, plain (an infinite term kept for every later
 //         order) and with the exponent apart (one exact rescaling by 2^-600);
+//   J backward: J_{u+k-1} = 2(u + k) J_{u+k}/x - J_{u+k+1} on proxies, stopping at a term that is not
+//         finite;
 //   K:    K_{u+k+1} = K_{u+k-1} + 2(u + k)/x K_{u+k}, plain (an infinite term kept for every later
 //         order) and on terms kept as value * 2^scale, for the I/K engine and integral K alike.
 #pragma once
@@ -67,6 +69,22 @@ inline void bessel_forward_recurrence(T u, T x, unsigned n, T& prev, T& cur) {
 template <class T>
 inline void bessel_forward_recurrence_scaled(T u, T x, unsigned n, T& prev, T& cur, int& e) {
   forward_recurrence_steps<true>(u, x, n, prev, cur, e);
+}
+
+// The backward recurrence C_{u+k-1} = 2(u + k) C_{u+k}/x - C_{u+k+1}, k = n..1, from prev = C_{u+n+1}
+// and cur = C_{u+n}; leaves prev = C_{u+1}, cur = C_u. Run on proxies of J (J_{u+k} / J_{u+n} times a
+// small scale), it returns false at the first term that is not finite (prev, cur stop there): the
+// proxies then pass the range, and J_{u+n} lies below every subnormal. For integral orders u = 0:
+// 2 (0 + k) is the same double as 2k.
+template <class T>
+inline bool bessel_backward_recurrence(T u, T x, unsigned n, T& prev, T& cur) {
+  for (unsigned k = n; k >= 1; --k) {
+    const T next = 2 * (u + T(k)) * cur / x - prev;
+    prev = cur;
+    cur = next;
+    if (!std::isfinite(cur)) return false;
+  }
+  return true;
 }
 
 // The forward recurrence K_{u+k+1} = K_{u+k-1} + (2(u + k) K_{u+k}) / x, k = 1..n, from prev = K_u and

@@ -17,7 +17,6 @@
 // never pass. After 1000000 terms the budget is spent: evaluation error (EDOM), the sums so far.
 #pragma once
 
-#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -27,7 +26,6 @@
 #include "core/evaluation.hpp"
 #include "core/gamma.hpp"
 #include "core/sin_pi.hpp"
-#include "policies/checked_narrowing.hpp"
 #include "policies/policies.hpp"
 
 namespace zarvo::math {
@@ -40,15 +38,12 @@ struct y_pair {
 
 namespace detail {
 
-// Gamma(1 + u) - 1 and Gamma(1 - u) - 1, |u| <= 1/2. They are subnormal for |u| below about 3.9e-308;
-// that is no failure of these series, so only an infinity may leave the range check's ERANGE behind.
-template <class Policy, class T>
+// Gamma(1 + u) - 1 and Gamma(1 - u) - 1, |u| <= 1/2: finite there, and subnormal for |u| below about
+// 3.9e-308, which is no failure of these series; so they report nothing.
+template <class T>
 inline void temme_gamma_terms(T u, T& gp, T& gm) {
-  constexpr const char* gamma_literal = "zarvo::math::tgamma1pm1<%!%>(%1%)";
-  const int saved_errno = errno;
-  gp = checked_narrowing<Policy>(tgamma1pm1<Policy>(u), gamma_literal);
-  gm = checked_narrowing<Policy>(tgamma1pm1<Policy>(-u), gamma_literal);
-  if (std::isfinite(gp) && std::isfinite(gm)) errno = saved_errno;
+  gp = tgamma1pm1<silent_policy>(u);
+  gm = tgamma1pm1<silent_policy>(-u);
 }
 
 // log(x/2); below 2^-1021 the halving of x would round, so log(x) - log(2) there.
@@ -106,7 +101,7 @@ y_pair<T> temme_y_pair(T u, T x) {
   constexpr T eps = std::numeric_limits<T>::epsilon();
   constexpr T pi = T(constants::pi);
   T gp, gm;
-  detail::temme_gamma_terms<Policy>(u, gp, gm);
+  detail::temme_gamma_terms(u, gp, gm);
   const T su = sin_pi_x<Policy>(u);
   const T su2 = sin_pi_x<Policy>(u / 2);
   const T xp = detail::half_x_power(x, u);
@@ -152,7 +147,7 @@ template <class Policy, class T>
 [[gnu::always_inline]] inline void temme_k_sums(T u, T x, T& sum_out, T& sum1_out) {
   constexpr T epsilon = std::numeric_limits<T>::epsilon();
   T gp, gm;
-  temme_gamma_terms<Policy>(u, gp, gm);
+  temme_gamma_terms(u, gp, gm);
   const T a = log_half_x(x);
   const T sigma = -(u * a);
   const T b = std::fabs(sigma) < T(temme_exponential_min) ? std::exp(u * a) : half_x_power(x, u);

@@ -163,11 +163,54 @@ T zeta_gamma_lanczos(T sc, T sc_error, T& correction) {
   return lanczos_rational(sc) * (std::pow(zgh, sc - T(0.5)) / std::exp(zgh));
 }
 
+inline constexpr const char* zeta_literal = "zarvo::math::zeta<%1%>(%1%)";
+
+// zeta(s) for s < 0 by the reflection formula (see zeta) where sc = 1 - s exceeds 142 and Gamma(sc) is
+// formed in parts: t = sin(pi s/2), correction the relative correction for the rounded inputs so far.
+template <class Policy, class T>
+T zeta_reflection_beyond_direct(T s, T sc, T sc_error, T t, T correction) {
+  constexpr const char* function = zeta_literal;
+  static constexpr eval_type two_pi = constants::two_pi;
+  T zgh;
+  zeta_gamma_lanczos_parts(sc, sc_error, zgh, correction);
+
+  // sc > 142: Gamma(sc) = L(sc) * zgh^(sc - 1/2) * e^-zgh (Lanczos, zgh = sc + g - 1/2), so
+  //   zeta(s) = (2 t zeta(sc) L(sc)) * (2 pi)^-sc * zgh^(sc - 1/2) * e^-zgh.
+  // First the logarithm of the magnitude: its rounding error (below 1e-4 even at sc = 2^32) is far
+  // inside the margin of one unit above log(largest finite), so a value sent to the overflow here is
+  // certainly beyond the range. zeta(sc) = 1 and L(sc) ~ sqrt(2 pi) here, and t != 0 since s is not
+  // an even integer.
+  T lead = ((t + t) * zeta_rational<Policy>(sc, s)) * lanczos_rational(sc);
+  T log_magnitude = std::log(std::fabs(lead)) + (sc - T(0.5)) * std::log(zgh) - zgh - sc * std::log(T(two_pi));
+  static constexpr eval_type log_overflow_margin = 1;
+  if (log_magnitude > std::log(std::numeric_limits<T>::max()) + log_overflow_margin) {
+    T inf = Policy::template overflow_error<T>(function, nullptr);
+    return t < 0 ? -inf : inf;
+  }
+  // Now sc < 290 or so. Every partial product lies between e^-600 and e^600: the lead factor is at
+  // least 2 sin(pi 2^-46) ~ 9e-14, (2 pi)^-sc is at least e^-535, a quarter power zgh^((sc - 1/2)/4)
+  // is at most e^420 and e^-zgh at least e^-300; only the last product can leave the range, when
+  // zeta(s) itself does.
+  T quarter = std::pow(zgh, (sc - T(0.5)) / 4);
+  T result = lead * std::pow(T(two_pi), -sc);
+  result *= quarter;
+  result *= quarter;
+  result *= std::exp(-zgh);
+  result *= quarter;
+  result *= quarter;
+  if (std::isfinite(result)) result += result * correction;  // may still round up to the overflow
+  if (std::isinf(result)) {
+    T inf = Policy::template overflow_error<T>(function, nullptr);
+    return t < 0 ? -inf : inf;
+  }
+  return result;
+}
+
 }  // namespace detail
 
 template <class Policy, class T>
 T zeta(T s, T sc) {
-  constexpr const char* function = "zarvo::math::zeta<%1%>(%1%)";
+  constexpr const char* function = detail::zeta_literal;
   static constexpr eval_type two_pi = constants::two_pi;
   if (std::isnan(s)) return s;  // zeta is not constant: a NaN argument has no value but NaN
   if (s == 1) return Policy::pole_error(function, "zeta has a pole at s = %1%.", s);
@@ -215,39 +258,7 @@ T zeta(T s, T sc) {
     const T result = zeta_rational<Policy>(sc, s) * (((t + t) * p) * g);
     return result + result * correction;
   }
-  T zgh;
-  detail::zeta_gamma_lanczos_parts(sc, sc_error, zgh, correction);
-
-  // sc > 142: Gamma(sc) = L(sc) * zgh^(sc - 1/2) * e^-zgh (Lanczos, zgh = sc + g - 1/2), so
-  //   zeta(s) = (2 t zeta(sc) L(sc)) * (2 pi)^-sc * zgh^(sc - 1/2) * e^-zgh.
-  // First the logarithm of the magnitude: its rounding error (below 1e-4 even at sc = 2^32) is far
-  // inside the margin of one unit above log(largest finite), so a value sent to the overflow here is
-  // certainly beyond the range. zeta(sc) = 1 and L(sc) ~ sqrt(2 pi) here, and t != 0 since s is not
-  // an even integer.
-  T lead = ((t + t) * zeta_rational<Policy>(sc, s)) * lanczos_rational(sc);
-  T log_magnitude = std::log(std::fabs(lead)) + (sc - T(0.5)) * std::log(zgh) - zgh - sc * std::log(T(two_pi));
-  static constexpr eval_type log_overflow_margin = 1;
-  if (log_magnitude > std::log(std::numeric_limits<T>::max()) + log_overflow_margin) {
-    T inf = Policy::template overflow_error<T>(function, nullptr);
-    return t < 0 ? -inf : inf;
-  }
-  // Now sc < 290 or so. Every partial product lies between e^-600 and e^600: the lead factor is at
-  // least 2 sin(pi 2^-46) ~ 9e-14, (2 pi)^-sc is at least e^-535, a quarter power zgh^((sc - 1/2)/4)
-  // is at most e^420 and e^-zgh at least e^-300; only the last product can leave the range, when
-  // zeta(s) itself does.
-  T quarter = std::pow(zgh, (sc - T(0.5)) / 4);
-  T result = lead * std::pow(T(two_pi), -sc);
-  result *= quarter;
-  result *= quarter;
-  result *= std::exp(-zgh);
-  result *= quarter;
-  result *= quarter;
-  if (std::isfinite(result)) result += result * correction;  // may still round up to the overflow
-  if (std::isinf(result)) {
-    T inf = Policy::template overflow_error<T>(function, nullptr);
-    return t < 0 ? -inf : inf;
-  }
-  return result;
+  return detail::zeta_reflection_beyond_direct<Policy>(s, sc, sc_error, t, correction);
 }
 
 }  // namespace zarvo::math

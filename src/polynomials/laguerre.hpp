@@ -16,14 +16,13 @@
 // Special cases: n = 0 gives 1 for every x, NaN included. Otherwise a NaN x gives NaN at once, and an
 // infinite x gives the infinity of the sign of (-x)^n, the leading term. No argument is rejected and no
 // error is reported: a result beyond the double range comes back infinite (see forward_recurrence) and
-// the final checked_narrowing sets ERANGE.
+// the export's checked_narrowing sets ERANGE.
 #pragma once
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "policies/checked_narrowing.hpp"
 #include "polynomials/recurrence.hpp"
 
 namespace zarvo::math {
@@ -117,7 +116,7 @@ T laguerre(unsigned n, T x) {
 // Literal: "zarvo::math::laguerre<%1%>(unsigned, unsigned, %1%)"; nothing is reported.
 template <class Policy, class T>
 T laguerre(unsigned n, unsigned m, T x) {
-  if (m == 0) return checked_narrowing<Policy>(laguerre<Policy>(n, x));
+  if (m == 0) return laguerre<Policy>(n, x);
   if (n == 0) return T(1);
   if (std::isnan(x)) return x;
   if (std::isinf(x)) return detail::laguerre_leading_infinity(n, x);

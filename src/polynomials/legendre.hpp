@@ -28,8 +28,9 @@
 // m < -l (the order -2^31 included) is a domain error of the gamma quotient (EDOM, NaN). P_l^m(+-1) = 0
 // for m > 0 at every order. From m = 151 on, where (2m - 1)!! alone is beyond the range, P_m^m is formed
 // with its exponent apart (double_factorial_times). A result beyond the range comes back infinite and
-// checked_narrowing sets ERANGE. Where the power factor (1 - x^2)^(m/2) is below the normal range on its own
-// (m > 0), it is kept as r * 2^e and the recurrence runs on the fraction, the value formed once at the end.
+// the export's checked_narrowing sets ERANGE. Where the power factor (1 - x^2)^(m/2) is below the normal
+// range on its own (m > 0), it is kept as r * 2^e and the recurrence runs on the fraction, the value
+// formed once at the end.
 // A negative order forms P_l^|m| and the factorial ratio each with its exponent apart (the ratio far below
 // the range where P_l^|m| is far beyond it, for large l + |m|, or the power factor below it near x = +-1)
 // and combines them once, unless the gamma quotient is a table quotient or a short product and the power
@@ -45,7 +46,6 @@
 #include "core/constants.hpp"
 #include "core/factorials.hpp"
 #include "core/gamma.hpp"
-#include "policies/checked_narrowing.hpp"
 #include "policies/policies.hpp"
 #include "polynomials/recurrence.hpp"
 
@@ -377,8 +377,7 @@ template <class Policy, class T>
 T legendre_p(int l, T x) {
   // -(l + 1) is representable for every int l, INT_MIN included.
   const unsigned degree = l < 0 ? unsigned(-(l + 1)) : unsigned(l);
-  return checked_narrowing<Policy>(detail::legendre_p_recurrence<Policy>(degree, x),
-                                   detail::legendre_p_function);
+  return detail::legendre_p_recurrence<Policy>(degree, x);
 }
 
 // P_l^m(x) with the Condon-Shortley factor, given s = (1 - x^2)^(|m|/2) and the argument u of the
@@ -400,7 +399,7 @@ T assoc_legendre_core(int l, int m, T x, T s, const detail::unit_offset<T>& u) {
   if (m > l) return T(0);
   if (m == 0) {
     if (u.active && l >= 2)
-      return checked_narrowing<Policy>(detail::difference_form(l, 0, T(1), u), detail::legendre_p_function);
+      return detail::difference_form(l, 0, T(1), u);
     return legendre_p<Policy>(l, x);
   }
   const std::int64_t um = m;
@@ -441,7 +440,7 @@ template <class Policy, class T>
 T legendre_p(int l, int m, T x) {
   const std::int64_t am = m < 0 ? -std::int64_t(m) : std::int64_t(m);
   // Order 0 needs no power factor: pow(y, 0) is 1 for every y, NaN included, and reports nothing.
-  if (am == 0) return checked_narrowing<Policy>(assoc_legendre_core<Policy>(l, m, x, T(1)), detail::assoc_legendre_function);
+  if (am == 0) return assoc_legendre_core<Policy>(l, m, x, T(1));
   // 1 - x^2: where x^2 > 1/2 the subtraction is exact but carries the rounding of x^2 magnified by
   // x^2/(1 - x^2), and the power by m/2 times that; (1 - |x|)(1 + |x|) has no cancellation (1 - |x| is
   // exact there). Where the difference form runs (1/2 < |x| < 1) the product's own rounding is taken
@@ -476,10 +475,9 @@ T legendre_p(int l, int m, T x) {
     if (am <= degree) {
       if (se == 0 && detail::plain_factorial_ratio(degree, am)) {
         const T v = assoc_legendre_core<Policy>(l, m, x, s, u);
-        if (std::fabs(v) >= std::numeric_limits<T>::min()) return checked_narrowing<Policy>(v, detail::assoc_legendre_function);
+        if (std::fabs(v) >= std::numeric_limits<T>::min()) return v;
       }
-      return checked_narrowing<Policy>(detail::assoc_legendre_negative_order<Policy>(degree, am, x, s, se),
-                                       detail::assoc_legendre_function);
+      return detail::assoc_legendre_negative_order<Policy>(degree, am, x, s, se);
     }
   }
   if (se != 0 && m > 0) {
@@ -490,13 +488,11 @@ T legendre_p(int l, int m, T x) {
     std::int64_t e = 0;
     const T r = detail::assoc_legendre_parts<Policy>(degree, m, x, s, se, e, u);
     const T v = detail::times_power_of_two(r, e);
-    if (v == 0 && r != 0) {  // rounded to 0 from a non-zero value: an underflow
-      Policy::template underflow_error<T>(detail::assoc_legendre_function, nullptr);
-      return v;
-    }
-    return checked_narrowing<Policy>(v, detail::assoc_legendre_function);
+    // Rounded to 0 from a non-zero value: an underflow.
+    if (v == 0 && r != 0) Policy::template underflow_error<T>(detail::assoc_legendre_function, nullptr);
+    return v;
   }
-  return checked_narrowing<Policy>(assoc_legendre_core<Policy>(l, m, x, s, u), detail::assoc_legendre_function);
+  return assoc_legendre_core<Policy>(l, m, x, s, u);
 }
 
 }  // namespace zarvo::math
