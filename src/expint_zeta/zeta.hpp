@@ -51,6 +51,7 @@ template <class Policy, class T>
 T zeta_rational(T s, T sc) {
   if (s < 1) {
     // 0 < s < 1, y = 1 - s: zeta(s) = (P(y)/Q(y) - Y + (1 - s)) / (1 - s), with Y = 1 + P(0).
+    // |relative error of the fit against zeta(s)| < 2^-55.4 on (0, 1) (tools/table_errors.py)
     static constexpr eval_type Y = 1.2433929443359375;
     static constexpr eval_type P[] = {
         0.2433929443359375,     -0.4909247051635357,     0.055761621477604675,
@@ -63,6 +64,7 @@ T zeta_rational(T s, T sc) {
   }
   if (s <= 2) {
     // 1 < s <= 2, y = s - 1: zeta(s) = P(y)/Q(y) + 1/y; P(0) is Euler's constant.
+    // |relative error of P/Q against zeta(s) - 1/(s - 1)| < 2^-56.0 on (1, 2] (tools/table_errors.py)
     static constexpr eval_type P[] = {
         0.5772156649015329,     0.24321064694010716,     0.04173646739882165,
         0.003902520870728433,   0.0002496063671518772,   1.101084409767329e-05};
@@ -74,6 +76,7 @@ T zeta_rational(T s, T sc) {
   }
   if (s <= 4) {
     // 2 < s <= 4, y = s - 2: zeta(s) = P(y)/Q(y) + (1/(s - 1) + Y).
+    // |relative error of Y + P/Q against zeta(s) - 1/(s - 1)| < 2^-57.7 on (2, 4] (tools/table_errors.py)
     static constexpr eval_type Y = 0.6986598968505859;
     static constexpr eval_type P[] = {
         -0.053725830002359504,  0.04451634732923656,     0.012867767353451996,
@@ -87,6 +90,8 @@ T zeta_rational(T s, T sc) {
   }
   if (s <= 7) {
     // 4 < s <= 7, y = s - 4: zeta(s) = 1 + exp(P(y)/Q(y)).
+    // |relative error of exp(P/Q) against zeta(s) - 1| < 2^-53.5 on (4, 7), of zeta from it < 2^-57.9
+    // (tools/table_errors.py)
     static constexpr eval_type P[] = {
         -2.497101906022594,     -2.600133018094757,      -0.9392604353771099,
         -0.13844861799574154,   -0.007017212405498024,   -2.2925731059489392e-05};
@@ -99,6 +104,8 @@ T zeta_rational(T s, T sc) {
   }
   if (s < 15) {
     // 7 < s < 15, y = s - 7: zeta(s) = 1 + exp(P(y)/Q(y)).
+    // |relative error of exp(P/Q) against zeta(s) - 1| < 2^-50.0 on (7, 15), of zeta from it < 2^-57.1
+    // (tools/table_errors.py)
     static constexpr eval_type P[] = {
         -4.785580284951356,     -1.8919736488197254,     -0.21140713487441282,
         -0.0001892047582600767, 0.0011514092388917874,   6.399492042131645e-05,
@@ -112,6 +119,8 @@ T zeta_rational(T s, T sc) {
   }
   if (s < 36) {
     // 15 <= s < 36, y = s - 15: zeta(s) = 1 + exp(P(y)/Q(y)); Q keeps the fit's two trailing zeros.
+    // |relative error of exp(P/Q) against zeta(s) - 1| < 2^-46.5 on [15, 36), of zeta from it < 2^-62.2
+    // (tools/table_errors.py)
     static constexpr eval_type P[] = {
         -10.39489505733089,     -2.858272196711067,      -0.34772826653924577,
         -0.025115606465534634,  -0.001194591734169687,   -3.825293235079675e-05,
