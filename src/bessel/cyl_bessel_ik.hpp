@@ -36,6 +36,7 @@
 #include "bessel/ik_engine.hpp"
 #include "bessel/recurrences.hpp"
 #include "bessel/scaled_value.hpp"
+#include "core/constants.hpp"
 #include "core/rounding.hpp"
 #include "policies/policies.hpp"
 
@@ -67,7 +68,7 @@ T cyl_bessel_i(T v, T x) {
   }
   if (v == T(0.5)) {
     if (x == inf) return x;
-    if (x >= 709) {
+    if (x >= T(constants::exp_limit)) {  // sinh(x) overflows from about 710.5 on: e^(x/2) twice
       const T e = std::exp(x * T(0.5));
       if (std::isinf(e)) return e;  // x > 1419.6: I overflows (the quotient would be inf/inf)
       return e * (e / std::sqrt(2 * x * T(constants::pi)));

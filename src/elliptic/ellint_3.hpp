@@ -1,6 +1,6 @@
 // Elliptic integrals of the third kind in Legendre form, characteristic v, modulus k:
-//   Pi(v, k)      = RF(0, 1 - k^2, 1) + v RJ(0, 1 - k^2, 1, 1 - v)/3,
-//   Pi(v, phi, k) = integral from 0 to phi of dt / ((1 - v sin^2 t) sqrt(1 - k^2 sin^2 t)).
+//   comp_ellint_3(v, k, vc)   Pi(v, k)      = RF(0, 1 - k^2, 1) + v RJ(0, 1 - k^2, 1, 1 - v)/3,
+//   ellint_3(v, phi, k, vc)   Pi(v, phi, k) = integral from 0 to phi of dt / ((1 - v sin^2 t) sqrt(1 - k^2 sin^2 t)).
 // Both take, beside v, its complement vc = 1 - v as the exported function computed it.
 //
 // Method:
@@ -175,7 +175,7 @@ inline weights<T> transformation_weights(T v, T k2) {
 
 // Pi(v, k), with vc = 1 - v. Where it is K(k) + v RJ/3 for v > 0, K(k) is also stored in *K_out if given.
 template <class Policy, class T>
-T ellint_3(T v, T k, T vc, T* K_out = nullptr) {
+T comp_ellint_3(T v, T k, T vc, T* K_out = nullptr) {
   constexpr const char* function = "zarvo::math::ellint_3<%1%>(%1%,%1%)";
   if (std::isnan(v) || std::isnan(k)) return Policy::domain_error(function, "Got a NaN argument %1%", v + k);
   if (std::fabs(k) >= 1) return Policy::domain_error(function, "Got k = %1%, function requires |k| < 1", k);
@@ -197,7 +197,7 @@ T ellint_3(T v, T k, T vc, T* K_out = nullptr) {
     }
     // Pi(N, k) by this routine: N is positive (or NaN with k), so only the check of the complement can
     // fail, and its NaN is then the value (the other terms add no errno: K(k) with |k| < 1 is finite).
-    if (Nm1 <= 0) return ellint_3<Policy>(N, k, Nm1);
+    if (Nm1 <= 0) return comp_ellint_3<Policy>(N, k, Nm1);
     // The first term of Pi(N, k) is K(k) = RF(0, 1 - k^2, 1), which ellint_1 would compute again. That
     // RF reports nothing unless its value is NaN; then ellint_1 repeats it, for the same errno order.
     T K;
@@ -342,7 +342,7 @@ T negative_characteristic(T v, T phi, T k, T vc, T sphi) {
   const T a = std::fabs(phi);
   T head;
   if (a > 1 / std::numeric_limits<T>::epsilon() && !std::isfinite(Nm1 * PiN)) {
-    head = half_periods_times(a, ellint_3<Policy>(v, k, vc));
+    head = half_periods_times(a, comp_ellint_3<Policy>(v, k, vc));
     if (phi < 0) head = -head;
   } else {
     // F only where it is used: at the largest amplitude it reports an overflow of its own, which the
@@ -362,13 +362,13 @@ T third_kind_general(const char* function, T v, T phi, T k, T vc, first_kind_pie
   T result;
   if (a > 1 / std::numeric_limits<T>::epsilon()) {
     if (v > 1) return Policy::domain_error(function, "Got v = %1%, but this is only supported for 0 <= phi <= pi/2", v);
-    result = half_periods_times(a, ellint_3<Policy>(v, k, vc));
+    result = half_periods_times(a, comp_ellint_3<Policy>(v, k, vc));
   } else {
     const auto part = reduced_part<Policy>(a, k, v, vc);
     const auto& r = part.r;
     result = part.sum;
     T K = std::numeric_limits<T>::quiet_NaN();
-    if (r.m > 0 && vc > 0) result = result + r.m * ellint_3<Policy>(v, k, vc, f ? &K : nullptr);
+    if (r.m > 0 && vc > 0) result = result + r.m * comp_ellint_3<Policy>(v, k, vc, f ? &K : nullptr);
     if (f) {
       T F = r.s * part.sinp * part.rf;
       if (r.m != 0) F = F + r.m * K;
@@ -398,8 +398,8 @@ T ellint_3(T v, T phi, T k, T vc, detail::first_kind_pieces<T>* f) {
   if (v == 0) return k == 0 ? phi : ellint_1<Policy>(phi, k);
   // The stored pi/2 takes the complete integral; so does its negative, since Pi is odd in phi (the
   // reduction of -pi/2 would not give the same value to the last bits, or at all near v = 1).
-  if (phi == T(constants::half_pi)) return ellint_3<Policy>(v, k, vc);
-  if (phi == -T(constants::half_pi)) return -ellint_3<Policy>(v, k, vc);
+  if (phi == T(constants::half_pi)) return comp_ellint_3<Policy>(v, k, vc);
+  if (phi == -T(constants::half_pi)) return -comp_ellint_3<Policy>(v, k, vc);
 
   // The integrand 1/((1 - v sin^2 t) ...) vanishes as v -> -infinity except at t = 0: for a finite
   // amplitude the limit is 0 with the sign of phi (the closed form of k = 0 would meet inf * 0 at phi = 0;

@@ -74,7 +74,7 @@ T expint_e1(T z) {
         86722.34034673347,  18455.412473772205, 1229.2078418240305, -0.776491285282331};
     T r = 1 / z;
     const T R = 1 + poly_eval(P, r) / poly_eval(Q, r);
-    if (z < 708) return (std::exp(-z) * r) * R;
+    if (z < T(constants::exp_normal_limit)) return (std::exp(-z) * r) * R;  // e^-z a normal number
     // 708 <= z < 745.2: E1 is subnormal (or rounds to 0 from about z = 738.5 on). e^-z alone would be
     // subnormal already and lose its low bits before the product, so the product is formed at e^-(z - 40),
     // a normal number, and scaled by e^-40 last: the only rounding into the subnormal range is the final
