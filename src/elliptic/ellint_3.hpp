@@ -74,6 +74,25 @@ inline bool plain_transformation(T k2, T N, T pp) {
   return k2 / N < T(0.5) && pp >= T(0x1p-1000) && pp <= std::numeric_limits<T>::max();
 }
 
+// The quantities of the transformation of a negative characteristic v, for the complete and the
+// incomplete integral alike: k^2, 1 - k^2 (one_minus_k2), N = (k^2 - v)/(1 - v), its complement
+// Nm1 = (1 - k^2)/(1 - v), and pp = -v (k^2 - v), the square of p2 times 1 - v.
+template <class T>
+struct negative_transformation {
+  T k2;
+  T kc2;
+  T N;
+  T Nm1;
+  T pp;
+};
+
+template <class T>
+inline negative_transformation<T> transform_negative(T v, T k) {
+  const T k2 = k * k;
+  const T kc2 = one_minus_k2(k);
+  return {k2, kc2, (k2 - v) / (1 - v), kc2 / (1 - v), -v * (k2 - v)};
+}
+
 // Far below 0, with |k| near 1 or not, Nm1 = (1 - k^2)/(1 - v) can be so small (or even 0) that the
 // duplication of RJ(0, 1 - k^2, 1, Nm1) meets subnormal terms (its beta ~ Nm1 (1 - k^2)) and loses them.
 template <class T>
@@ -181,14 +200,10 @@ T comp_ellint_3(T v, T k, T vc, T* K_out = nullptr) {
   if (std::fabs(k) >= 1) return Policy::domain_error(function, "Got k = %1%, function requires |k| < 1", k);
   if (vc <= 0) return Policy::domain_error(function, "Got v = %1%, function requires v < 1", v);
   if (v == 0) return k == 0 ? T(constants::half_pi) : ellint_1<Policy>(k);
-  const T k2 = k * k;
-  const T kc2 = detail::one_minus_k2(k);
   if (v < 0) {
     // Pi(v, k) ~ pi / (2 sqrt(-v)) -> 0 as v -> -infinity.
     if (std::isinf(v)) return T(0);
-    const T N = (k2 - v) / (1 - v);
-    const T Nm1 = kc2 / (1 - v);
-    const T pp = -v * (k2 - v);
+    const auto [k2, kc2, N, Nm1, pp] = detail::transform_negative(v, k);
     if (detail::tiny_complement(kc2, Nm1)) {
       const auto wt = detail::transformation_weights(v, k2);
       T K;
@@ -212,7 +227,7 @@ T comp_ellint_3(T v, T k, T vc, T* K_out = nullptr) {
     return wt.alpha * (Nm1 * PiN) + wt.beta * Kk;
   }
   T K;
-  const T result = detail::ellint_3_positive<Policy>(v, kc2, vc, K);
+  const T result = detail::ellint_3_positive<Policy>(v, detail::one_minus_k2(k), vc, K);
   if (K_out) *K_out = K;
   return result;
 }
@@ -311,11 +326,7 @@ T negative_characteristic(T v, T phi, T k, T vc, T sphi) {
   // An infinite amplitude gives the infinity of its sign, as for the other characteristics; the terms
   // below would meet inf * 0 (k = 0) and the undefined sin(2 phi).
   if (std::isinf(phi)) return phi;
-  const T k2 = k * k;
-  const T kc2 = one_minus_k2(k);
-  const T N = (k2 - v) / (1 - v);
-  const T Nm1 = kc2 / (1 - v);
-  const T pp = -v * (k2 - v);
+  const auto [k2, kc2, N, Nm1, pp] = transform_negative(v, k);
   // delta = sqrt(1 - k^2 sin^2 phi), formed without cancellation where k^2 sin^2 phi >= 1/2.
   const T delta = std::sqrt(k2 * (sphi * sphi) >= T(0.5) ? one_minus_k2_sin2(k, sphi, std::cos(phi))
                                                           : 1 - k2 * (sphi * sphi));

@@ -36,7 +36,7 @@ T ellint_rd(T x, T y, T z) {
   struct state : detail::symmetric_duplication<T> {
     using base = detail::symmetric_duplication<T>;
     using base::base;
-    using base::x, base::y, base::z, base::tau, base::u, base::sz, base::lambda, base::deviation;
+    using base::x, base::y, base::z, base::tau, base::u, base::sz, base::lambda;
     T sigma = 0;
     T factor = 1;
     T denominator;
@@ -51,13 +51,9 @@ T ellint_rd(T x, T y, T z) {
       factor = factor * T(0.25);
       return settled;
     }
-    // Settled arguments: a NaN deviation makes the value NaN whatever sigma becomes; otherwise the same
-    // denominator comes back on every later pass.
+    // Settled arguments: the same denominator comes back on every later pass.
     [[gnu::always_inline]] void settle(std::uint64_t& k) {
-      if (std::isnan(deviation(x)) || std::isnan(deviation(y)) || std::isnan(deviation(z)))
-        k = iteration_limit;
-      else
-        detail::settle_sums(sigma, factor, k, [d = denominator](T f) { return f / d; });
+      base::settle_sum(k, sigma, factor, [d = denominator](T f) { return f / d; });
     }
   } s(x, y, z, detail::carlson_tolerance_rd_rj<T>());
   check_iteration_count<Policy>(function, detail::duplicate(s));

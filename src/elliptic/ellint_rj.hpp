@@ -64,7 +64,7 @@ T ellint_rj_principal_value(T x, T y, T z, T p) {
 template <class Policy, class T>
 struct rj_duplication : symmetric_duplication<T> {
   using base = symmetric_duplication<T>;
-  using base::x, base::y, base::z, base::tau, base::u, base::sx, base::sy, base::sz, base::lambda, base::deviation;
+  using base::x, base::y, base::z, base::tau, base::u, base::sx, base::sy, base::sz, base::lambda;
   T p, np;
   T sigma = 0;
   T factor = 1;
@@ -87,13 +87,9 @@ struct rj_duplication : symmetric_duplication<T> {
     np = (p + lambda) * T(0.25);
     return settled && same_bits(p, np);
   }
-  // Settled arguments: a NaN deviation makes the value NaN whatever sigma becomes; otherwise the same
-  // RC value is added on every later pass.
+  // Settled arguments: the same RC value is added on every later pass.
   [[gnu::always_inline]] void settle(std::uint64_t& k) {
-    if (std::isnan(deviation(x)) || std::isnan(deviation(y)) || std::isnan(deviation(z)) || std::isnan(deviation(p)))
-      k = iteration_limit;
-    else
-      settle_sums(sigma, factor, k, [r = rc](T f) { return f * r; });
+    base::settle_sum(k, sigma, factor, [r = rc](T f) { return f * r; }, p);
   }
   void advance() {
     base::advance();
