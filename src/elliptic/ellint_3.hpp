@@ -213,11 +213,10 @@ T comp_ellint_3(T v, T k, T vc, T* K_out = nullptr) {
     // Pi(N, k) by this routine: N is positive (or NaN with k), so only the check of the complement can
     // fail, and its NaN is then the value (the other terms add no errno: K(k) with |k| < 1 is finite).
     if (Nm1 <= 0) return comp_ellint_3<Policy>(N, k, Nm1);
-    // The first term of Pi(N, k) is K(k) = RF(0, 1 - k^2, 1), which ellint_1 would compute again. That
-    // RF reports nothing unless its value is NaN; then ellint_1 repeats it, for the same errno order.
-    T K;
-    const T PiN = detail::ellint_3_positive<Policy>(N, kc2, Nm1, K);
-    const T Kk = std::isnan(K) ? ellint_1<Policy>(k) : K;
+    // The first term of Pi(N, k) is K(k) = RF(0, 1 - k^2, 1), taken from there: with |k| < 1 its
+    // arguments are finite and 1 - k^2 >= 2^-53, so it is finite and reports nothing.
+    T Kk;
+    const T PiN = detail::ellint_3_positive<Policy>(N, kc2, Nm1, Kk);
     if (detail::plain_transformation(k2, N, pp)) {
       const T p2 = std::sqrt(pp / (1 - v));
       const T r = PiN * std::sqrt(Nm1 * (1 - k2 / N)) + Kk * k2 / p2;
