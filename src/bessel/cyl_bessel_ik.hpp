@@ -36,6 +36,7 @@
 #include "bessel/ik_engine.hpp"
 #include "bessel/recurrences.hpp"
 #include "bessel/scaled_value.hpp"
+#include "core/constants.hpp"
 #include "core/rounding.hpp"
 #include "policies/policies.hpp"
 
@@ -67,7 +68,7 @@ T cyl_bessel_i(T v, T x) {
   }
   if (v == T(0.5)) {
     if (x == inf) return x;
-    if (x >= 709) {
+    if (x >= T(constants::exp_limit)) {  // sinh(x) overflows from about 710.5 on: e^(x/2) twice
       const T e = std::exp(x * T(0.5));
       if (std::isinf(e)) return e;  // x > 1419.6: I overflows (the quotient would be inf/inf)
       return e * (e / std::sqrt(2 * x * T(constants::pi)));
@@ -137,14 +138,13 @@ T cyl_k_int(int n, T x) {
   }
   if (std::isinf(k1)) return k1;  // K1 itself beyond the range (x below about 5.6e-309): so is K_n
   // The overflow may be spurious (2k K_k before the division by x, or K e^x beyond the range while K
-  // is not): the same recurrence on terms kept as value * 2^scale.
-  prev = k0;
-  current = k1;
-  std::int64_t scale = 0;
-  if (!detail::rescaled_k_recurrence(T(0), std::uint64_t(m - 1), x, prev, current, scale,
-                                     detail::k_scale_bound(x, e_scaled)))
-    return inf;
-  return detail::k_underflow_checked<Policy>(detail::scaled_exp_value(current, scale, y));
+  // is not): the engine's rescaled pass of K (rescaled_k_pass) from K0 and K1. The engine's whole
+  // rescaled pass (ik_rescaled) cannot serve: it restarts from Temme's sums for x <= 2 where this one
+  // restarts from the fixed-order K0 and K1, and it ends on the lower term after n steps where K_m is the
+  // upper one after m - 1 (one step more would change where the scale passes its bound).
+  const auto r = detail::rescaled_k_pass(T(0), std::uint64_t(m - 1), x, e_scaled, k0, k1, 0);
+  if (!r.in_range) return inf;
+  return detail::k_underflow_checked<Policy>(r.value(r.current));
 }
 
 // K_v(x) for an order that is not an integer.

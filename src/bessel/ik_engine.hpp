@@ -179,6 +179,28 @@ struct ik_plain_values {
   bool k_overflowed;
 };
 
+// The rescaled pass of K, for the engine and the integral orders of cyl_k_int: the forward recurrence of n
+// steps from prev = K_u 2^-scale and current = K_{u+1} 2^-scale on terms kept as value * 2^scale
+// (rescaled_k_recurrence), given up (in_range false) once K is beyond the range and I below it
+// (k_scale_bound). A term m stands for m 2^scale e^y, y = -x where the start was K e^x (e_scaled).
+template <class T>
+struct rescaled_k_terms {
+  T prev;
+  T current;
+  std::int64_t scale;
+  T y;
+  bool in_range;
+  T value(T m) const { return scaled_exp_value(m, scale, y); }
+};
+
+template <class T>
+inline rescaled_k_terms<T> rescaled_k_pass(T u, std::uint64_t n, T x, bool e_scaled, T prev, T current,
+                                           std::int64_t scale) {
+  rescaled_k_terms<T> r = {prev, current, scale, e_scaled ? -x : T(0), true};
+  r.in_range = rescaled_k_recurrence(u, n, x, r.prev, r.current, r.scale, k_scale_bound(x, e_scaled));
+  return r;
+}
+
 // The rescaled pass, after the plain one produced an infinity where the values may be representable:
 // the same steps on terms kept as value * 2^scale.
 template <class Policy, class T>
@@ -199,10 +221,13 @@ inline void ik_rescaled(const ik_split<T>& s, T x, const k_pair_start<T>& st, co
     prev = st.ku;
     current = st.ku1;
   }
-  if (!rescaled_k_recurrence(s.u, std::uint64_t(s.n), x, prev, current, scale, k_scale_bound(x, st.e_scaled)))
-    return ik_k_overflows<Policy>(s, I, K);  // K_v beyond the range, I_v below it
-  const T y = st.e_scaled ? -x : T(0);
-  K = pv.k_overflowed ? scaled_exp_value(prev, scale, y) : (st.e_scaled ? scaled_exp_value(pv.kv, 0, -x) : pv.kv);
+  const rescaled_k_terms<T> r = rescaled_k_pass(s.u, std::uint64_t(s.n), x, st.e_scaled, prev, current, scale);
+  if (!r.in_range) return ik_k_overflows<Policy>(s, I, K);  // K_v beyond the range, I_v below it
+  prev = r.prev;
+  current = r.current;
+  scale = r.scale;
+  const T y = r.y;
+  K = pv.k_overflowed ? r.value(prev) : (st.e_scaled ? scaled_exp_value(pv.kv, 0, -x) : pv.kv);
   T Iv = pv.iv;
   if (s.wants_i && !pv.asymptotic) {
     T d = prev * pv.fv + current;

@@ -46,22 +46,18 @@ inline constexpr double one_sixth = 0.16666666666666666;
 inline constexpr double three_fourteenths = 0.21428571428571427;
 
 // Stopping tolerances, (4 epsilon)^(1/6) for RF and RC and (epsilon / 3)^(1/6) for RD and RJ, with the
-// exponent one_sixth. For binary64 they are held as the constants std::pow returns (both
-// correctly rounded, about 0.0031 and 0.0020); other types compute them.
+// exponent one_sixth, held as the binary64 constants std::pow returns (both correctly rounded, about
+// 0.0031 and 0.0020). The integrals are instantiated for binary64 only.
 template <class T>
 inline T carlson_tolerance_rf_rc() {
-  if constexpr (constants::is_binary64<T>)
-    return T(0x1.965fea53d6e3fp-9);
-  else
-    return std::pow(4 * std::numeric_limits<T>::epsilon(), T(one_sixth));
+  static_assert(constants::is_binary64<T>, "the tolerance is held for binary64");
+  return T(0x1.965fea53d6e3fp-9);
 }
 
 template <class T>
 inline T carlson_tolerance_rd_rj() {
-  if constexpr (constants::is_binary64<T>)
-    return T(0x1.0c92ce07230efp-9);
-  else
-    return std::pow(std::numeric_limits<T>::epsilon() / 3, T(one_sixth));
+  static_assert(constants::is_binary64<T>, "the tolerance is held for binary64");
+  return T(0x1.0c92ce07230efp-9);
 }
 
 // Square root of an argument that is never negative (but may be NaN or infinite), so that std::sqrt

@@ -85,6 +85,17 @@ struct symmetric_duplication {
     Y = deviation(y);
     Z = deviation(z);
   }
+  // How the loops with a running sum (RD, RJ) end on settled arguments: a NaN deviation of x, y, z or of
+  // the further arguments makes the value NaN whatever sigma becomes (the budget counts as spent);
+  // otherwise the same term comes back on every later pass (settle_sums).
+  template <class Term, class... A>
+  [[gnu::always_inline]] void settle_sum(std::uint64_t& k, T& sigma, T& factor, Term term, A... further) const {
+    if (std::isnan(deviation(x)) || std::isnan(deviation(y)) || std::isnan(deviation(z)) ||
+        (std::isnan(deviation(further)) || ...))
+      k = iteration_limit;
+    else
+      settle_sums(sigma, factor, k, term);
+  }
 };
 
 }  // namespace zarvo::math::detail

@@ -1,6 +1,6 @@
 // Elliptic integrals of the third kind in Legendre form, characteristic v, modulus k:
-//   Pi(v, k)      = RF(0, 1 - k^2, 1) + v RJ(0, 1 - k^2, 1, 1 - v)/3,
-//   Pi(v, phi, k) = integral from 0 to phi of dt / ((1 - v sin^2 t) sqrt(1 - k^2 sin^2 t)).
+//   comp_ellint_3(v, k, vc)   Pi(v, k)      = RF(0, 1 - k^2, 1) + v RJ(0, 1 - k^2, 1, 1 - v)/3,
+//   ellint_3(v, phi, k, vc)   Pi(v, phi, k) = integral from 0 to phi of dt / ((1 - v sin^2 t) sqrt(1 - k^2 sin^2 t)).
 // Both take, beside v, its complement vc = 1 - v as the exported function computed it.
 //
 // Method:
@@ -72,6 +72,25 @@ T ellint_3_positive(T v, T kc2, T vc, T& K) {
 template <class T>
 inline bool plain_transformation(T k2, T N, T pp) {
   return k2 / N < T(0.5) && pp >= T(0x1p-1000) && pp <= std::numeric_limits<T>::max();
+}
+
+// The quantities of the transformation of a negative characteristic v, for the complete and the
+// incomplete integral alike: k^2, 1 - k^2 (one_minus_k2), N = (k^2 - v)/(1 - v), its complement
+// Nm1 = (1 - k^2)/(1 - v), and pp = -v (k^2 - v), the square of p2 times 1 - v.
+template <class T>
+struct negative_transformation {
+  T k2;
+  T kc2;
+  T N;
+  T Nm1;
+  T pp;
+};
+
+template <class T>
+inline negative_transformation<T> transform_negative(T v, T k) {
+  const T k2 = k * k;
+  const T kc2 = one_minus_k2(k);
+  return {k2, kc2, (k2 - v) / (1 - v), kc2 / (1 - v), -v * (k2 - v)};
 }
 
 // Far below 0, with |k| near 1 or not, Nm1 = (1 - k^2)/(1 - v) can be so small (or even 0) that the
@@ -175,20 +194,16 @@ inline weights<T> transformation_weights(T v, T k2) {
 
 // Pi(v, k), with vc = 1 - v. Where it is K(k) + v RJ/3 for v > 0, K(k) is also stored in *K_out if given.
 template <class Policy, class T>
-T ellint_3(T v, T k, T vc, T* K_out = nullptr) {
+T comp_ellint_3(T v, T k, T vc, T* K_out = nullptr) {
   constexpr const char* function = "zarvo::math::ellint_3<%1%>(%1%,%1%)";
   if (std::isnan(v) || std::isnan(k)) return Policy::domain_error(function, "Got a NaN argument %1%", v + k);
   if (std::fabs(k) >= 1) return Policy::domain_error(function, "Got k = %1%, function requires |k| < 1", k);
   if (vc <= 0) return Policy::domain_error(function, "Got v = %1%, function requires v < 1", v);
   if (v == 0) return k == 0 ? T(constants::half_pi) : ellint_1<Policy>(k);
-  const T k2 = k * k;
-  const T kc2 = detail::one_minus_k2(k);
   if (v < 0) {
     // Pi(v, k) ~ pi / (2 sqrt(-v)) -> 0 as v -> -infinity.
     if (std::isinf(v)) return T(0);
-    const T N = (k2 - v) / (1 - v);
-    const T Nm1 = kc2 / (1 - v);
-    const T pp = -v * (k2 - v);
+    const auto [k2, kc2, N, Nm1, pp] = detail::transform_negative(v, k);
     if (detail::tiny_complement(kc2, Nm1)) {
       const auto wt = detail::transformation_weights(v, k2);
       T K;
@@ -197,12 +212,11 @@ T ellint_3(T v, T k, T vc, T* K_out = nullptr) {
     }
     // Pi(N, k) by this routine: N is positive (or NaN with k), so only the check of the complement can
     // fail, and its NaN is then the value (the other terms add no errno: K(k) with |k| < 1 is finite).
-    if (Nm1 <= 0) return ellint_3<Policy>(N, k, Nm1);
-    // The first term of Pi(N, k) is K(k) = RF(0, 1 - k^2, 1), which ellint_1 would compute again. That
-    // RF reports nothing unless its value is NaN; then ellint_1 repeats it, for the same errno order.
-    T K;
-    const T PiN = detail::ellint_3_positive<Policy>(N, kc2, Nm1, K);
-    const T Kk = std::isnan(K) ? ellint_1<Policy>(k) : K;
+    if (Nm1 <= 0) return comp_ellint_3<Policy>(N, k, Nm1);
+    // The first term of Pi(N, k) is K(k) = RF(0, 1 - k^2, 1), taken from there: with |k| < 1 its
+    // arguments are finite and 1 - k^2 >= 2^-53, so it is finite and reports nothing.
+    T Kk;
+    const T PiN = detail::ellint_3_positive<Policy>(N, kc2, Nm1, Kk);
     if (detail::plain_transformation(k2, N, pp)) {
       const T p2 = std::sqrt(pp / (1 - v));
       const T r = PiN * std::sqrt(Nm1 * (1 - k2 / N)) + Kk * k2 / p2;
@@ -212,7 +226,7 @@ T ellint_3(T v, T k, T vc, T* K_out = nullptr) {
     return wt.alpha * (Nm1 * PiN) + wt.beta * Kk;
   }
   T K;
-  const T result = detail::ellint_3_positive<Policy>(v, kc2, vc, K);
+  const T result = detail::ellint_3_positive<Policy>(v, detail::one_minus_k2(k), vc, K);
   if (K_out) *K_out = K;
   return result;
 }
@@ -311,11 +325,7 @@ T negative_characteristic(T v, T phi, T k, T vc, T sphi) {
   // An infinite amplitude gives the infinity of its sign, as for the other characteristics; the terms
   // below would meet inf * 0 (k = 0) and the undefined sin(2 phi).
   if (std::isinf(phi)) return phi;
-  const T k2 = k * k;
-  const T kc2 = one_minus_k2(k);
-  const T N = (k2 - v) / (1 - v);
-  const T Nm1 = kc2 / (1 - v);
-  const T pp = -v * (k2 - v);
+  const auto [k2, kc2, N, Nm1, pp] = transform_negative(v, k);
   // delta = sqrt(1 - k^2 sin^2 phi), formed without cancellation where k^2 sin^2 phi >= 1/2.
   const T delta = std::sqrt(k2 * (sphi * sphi) >= T(0.5) ? one_minus_k2_sin2(k, sphi, std::cos(phi))
                                                           : 1 - k2 * (sphi * sphi));
@@ -342,7 +352,7 @@ T negative_characteristic(T v, T phi, T k, T vc, T sphi) {
   const T a = std::fabs(phi);
   T head;
   if (a > 1 / std::numeric_limits<T>::epsilon() && !std::isfinite(Nm1 * PiN)) {
-    head = half_periods_times(a, ellint_3<Policy>(v, k, vc));
+    head = half_periods_times(a, comp_ellint_3<Policy>(v, k, vc));
     if (phi < 0) head = -head;
   } else {
     // F only where it is used: at the largest amplitude it reports an overflow of its own, which the
@@ -362,13 +372,13 @@ T third_kind_general(const char* function, T v, T phi, T k, T vc, first_kind_pie
   T result;
   if (a > 1 / std::numeric_limits<T>::epsilon()) {
     if (v > 1) return Policy::domain_error(function, "Got v = %1%, but this is only supported for 0 <= phi <= pi/2", v);
-    result = half_periods_times(a, ellint_3<Policy>(v, k, vc));
+    result = half_periods_times(a, comp_ellint_3<Policy>(v, k, vc));
   } else {
     const auto part = reduced_part<Policy>(a, k, v, vc);
     const auto& r = part.r;
     result = part.sum;
     T K = std::numeric_limits<T>::quiet_NaN();
-    if (r.m > 0 && vc > 0) result = result + r.m * ellint_3<Policy>(v, k, vc, f ? &K : nullptr);
+    if (r.m > 0 && vc > 0) result = result + r.m * comp_ellint_3<Policy>(v, k, vc, f ? &K : nullptr);
     if (f) {
       T F = r.s * part.sinp * part.rf;
       if (r.m != 0) F = F + r.m * K;
@@ -398,8 +408,8 @@ T ellint_3(T v, T phi, T k, T vc, detail::first_kind_pieces<T>* f) {
   if (v == 0) return k == 0 ? phi : ellint_1<Policy>(phi, k);
   // The stored pi/2 takes the complete integral; so does its negative, since Pi is odd in phi (the
   // reduction of -pi/2 would not give the same value to the last bits, or at all near v = 1).
-  if (phi == T(constants::half_pi)) return ellint_3<Policy>(v, k, vc);
-  if (phi == -T(constants::half_pi)) return -ellint_3<Policy>(v, k, vc);
+  if (phi == T(constants::half_pi)) return comp_ellint_3<Policy>(v, k, vc);
+  if (phi == -T(constants::half_pi)) return -comp_ellint_3<Policy>(v, k, vc);
 
   // The integrand 1/((1 - v sin^2 t) ...) vanishes as v -> -infinity except at t = 0: for a finite
   // amplitude the limit is 0 with the sign of phi (the closed form of k = 0 would meet inf * 0 at phi = 0;

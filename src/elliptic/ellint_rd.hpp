@@ -34,29 +34,26 @@ T ellint_rd(T x, T y, T z) {
   if (x + y == 0) return Policy::domain_error(function, "domain error, x and y can not both be zero", T(0));
 
   struct state : detail::symmetric_duplication<T> {
-    using detail::symmetric_duplication<T>::symmetric_duplication;
+    using base = detail::symmetric_duplication<T>;
+    using base::base;
+    using base::x, base::y, base::z, base::tau, base::u, base::sz, base::lambda;
     T sigma = 0;
     T factor = 1;
     T denominator;
     [[gnu::always_inline]] bool converged() {
-      this->u = (this->x + this->y + this->z + this->z + this->z) / 5;
-      return detail::deviations_below(this->tau, this->u, this->x, this->y, this->z);
+      u = (x + y + z + z + z) / 5;
+      return detail::deviations_below(tau, u, x, y, z);
     }
     [[gnu::always_inline]] bool step() {
-      const bool settled = this->step_xyz();
-      denominator = this->sz * (this->z + this->lambda);
+      const bool settled = base::step_xyz();
+      denominator = sz * (z + lambda);
       sigma = sigma + factor / denominator;
       factor = factor * T(0.25);
       return settled;
     }
-    // Settled arguments: a NaN deviation makes the value NaN whatever sigma becomes; otherwise the same
-    // denominator comes back on every later pass.
+    // Settled arguments: the same denominator comes back on every later pass.
     [[gnu::always_inline]] void settle(std::uint64_t& k) {
-      if (std::isnan(this->deviation(this->x)) || std::isnan(this->deviation(this->y)) ||
-          std::isnan(this->deviation(this->z)))
-        k = iteration_limit;
-      else
-        detail::settle_sums(sigma, factor, k, [d = denominator](T f) { return f / d; });
+      base::settle_sum(k, sigma, factor, [d = denominator](T f) { return f / d; });
     }
   } s(x, y, z, detail::carlson_tolerance_rd_rj<T>());
   check_iteration_count<Policy>(function, detail::duplicate(s));

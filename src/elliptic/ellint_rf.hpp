@@ -33,12 +33,14 @@ T ellint_rf(T x, T y, T z) {
     return Policy::domain_error(function, "domain error, at most one argument can be zero", T(0));
 
   struct state : detail::symmetric_duplication<T> {
-    using detail::symmetric_duplication<T>::symmetric_duplication;
+    using base = detail::symmetric_duplication<T>;
+    using base::base;
+    using base::x, base::y, base::z, base::tau, base::u;
     [[gnu::always_inline]] bool converged() {
-      this->u = (this->x + this->y + this->z) / 3;
-      return detail::deviations_below(this->tau, this->u, this->x, this->y, this->z);
+      u = (x + y + z) / 3;
+      return detail::deviations_below(tau, u, x, y, z);
     }
-    [[gnu::always_inline]] bool step() { return this->step_xyz(); }
+    [[gnu::always_inline]] bool step() { return base::step_xyz(); }
     static void settle(std::uint64_t& k) { k = iteration_limit; }
   } s(x, y, z, detail::carlson_tolerance_rf_rc<T>());
   check_iteration_count<Policy>(function, detail::duplicate(s));

@@ -38,6 +38,67 @@ namespace zarvo::math {
 template <class Policy, class T>
 T ellint_rj_checked(T x, T y, T z, T p);
 
+namespace detail {
+
+// The Cauchy principal value for p < 0 from one evaluation at p' = y + t > 0, after the checks (see the
+// head of this file).
+template <class Policy, class T>
+T ellint_rj_principal_value(T x, T y, T z, T p) {
+  if (x > y) std::swap(x, y);
+  if (y > z) std::swap(y, z);
+  if (x > y) std::swap(x, y);
+  const T q = -p;
+  const T t = (z - y) * (y - x) / (y + q);
+  const T pp = y + t;  // positive, since y > 0 once at most one argument is zero
+  const T xz_ppq = x * z + pp * q;
+  // One statement each, so that their errno reports come in this order.
+  const T rj = ellint_rj_checked<Policy>(x, y, z, pp);
+  const T rf = ellint_rf_checked<Policy>(x, y, z);
+  const T rc = ellint_rc_checked<Policy>(xz_ppq, pp * q);
+  const T value = t * rj - 3 * rf + 3 * std::sqrt(x * y * z / xz_ppq) * rc;
+  return value / (y + q);
+}
+
+// The duplication state of RJ for p > 0: the symmetric state of x, y, z with p beside it, and the sum of
+// the RC terms.
+template <class Policy, class T>
+struct rj_duplication : symmetric_duplication<T> {
+  using base = symmetric_duplication<T>;
+  using base::x, base::y, base::z, base::tau, base::u, base::sx, base::sy, base::sz, base::lambda;
+  T p, np;
+  T sigma = 0;
+  T factor = 1;
+  T rc;
+  rj_duplication(T x0, T y0, T z0, T p0, T tolerance) : base(x0, y0, z0, tolerance), p(p0) {}
+  [[gnu::always_inline]] bool converged() {
+    u = (x + y + z + p + p) / 5;
+    return deviations_below(tau, u, x, y, z, p);
+  }
+  bool finite() const { return all_finite(x, y, z, p); }
+  [[gnu::always_inline]] bool step() {
+    const bool settled = base::step_xyz();
+    const T a = p * (sx + sy + sz) + sx * sy * sz;
+    const T alpha = a * a;
+    const T b = p + lambda;
+    const T beta = p * (b * b);
+    rc = ellint_rc_checked<Policy>(alpha, beta);
+    sigma = sigma + factor * rc;
+    factor = factor * T(0.25);
+    np = (p + lambda) * T(0.25);
+    return settled && same_bits(p, np);
+  }
+  // Settled arguments: the same RC value is added on every later pass.
+  [[gnu::always_inline]] void settle(std::uint64_t& k) {
+    base::settle_sum(k, sigma, factor, [r = rc](T f) { return f * r; }, p);
+  }
+  void advance() {
+    base::advance();
+    p = np;
+  }
+};
+
+}  // namespace detail
+
 template <class Policy, class T>
 T ellint_rj(T x, T y, T z, T p) {
   // The literal of the iteration check; the checked form carries the four-argument one.
@@ -48,61 +109,9 @@ T ellint_rj(T x, T y, T z, T p) {
   if (p == 0) return Policy::domain_error(function, "domain error, p can not be zero", p);
   if (x + y == 0 || y + z == 0 || x + z == 0)
     return Policy::domain_error(function, "domain error, at most one of x, y and z can be zero", T(0));
+  if (p < 0) return detail::ellint_rj_principal_value<Policy>(x, y, z, p);
 
-  if (p < 0) {
-    if (x > y) std::swap(x, y);
-    if (y > z) std::swap(y, z);
-    if (x > y) std::swap(x, y);
-    const T q = -p;
-    const T t = (z - y) * (y - x) / (y + q);
-    const T pp = y + t;  // positive, since y > 0 once at most one argument is zero
-    const T xz_ppq = x * z + pp * q;
-    // One statement each, so that their errno reports come in this order.
-    const T rj = ellint_rj_checked<Policy>(x, y, z, pp);
-    const T rf = ellint_rf_checked<Policy>(x, y, z);
-    const T rc = ellint_rc_checked<Policy>(xz_ppq, pp * q);
-    const T value = t * rj - 3 * rf + 3 * std::sqrt(x * y * z / xz_ppq) * rc;
-    return value / (y + q);
-  }
-
-  struct state : detail::symmetric_duplication<T> {
-    T p, np;
-    T sigma = 0;
-    T factor = 1;
-    T rc;
-    state(T x0, T y0, T z0, T p0, T tolerance)
-        : detail::symmetric_duplication<T>(x0, y0, z0, tolerance), p(p0) {}
-    [[gnu::always_inline]] bool converged() {
-      this->u = (this->x + this->y + this->z + p + p) / 5;
-      return detail::deviations_below(this->tau, this->u, this->x, this->y, this->z, p);
-    }
-    bool finite() const { return detail::all_finite(this->x, this->y, this->z, p); }
-    [[gnu::always_inline]] bool step() {
-      const bool settled = this->step_xyz();
-      const T a = p * (this->sx + this->sy + this->sz) + this->sx * this->sy * this->sz;
-      const T alpha = a * a;
-      const T b = p + this->lambda;
-      const T beta = p * (b * b);
-      rc = ellint_rc_checked<Policy>(alpha, beta);
-      sigma = sigma + factor * rc;
-      factor = factor * T(0.25);
-      np = (p + this->lambda) * T(0.25);
-      return settled && detail::same_bits(p, np);
-    }
-    // Settled arguments: a NaN deviation makes the value NaN whatever sigma becomes; otherwise the same
-    // RC value is added on every later pass.
-    [[gnu::always_inline]] void settle(std::uint64_t& k) {
-      if (std::isnan(this->deviation(this->x)) || std::isnan(this->deviation(this->y)) ||
-          std::isnan(this->deviation(this->z)) || std::isnan(this->deviation(p)))
-        k = iteration_limit;
-      else
-        detail::settle_sums(sigma, factor, k, [r = rc](T f) { return f * r; });
-    }
-    void advance() {
-      detail::symmetric_duplication<T>::advance();
-      p = np;
-    }
-  } s(x, y, z, p, detail::carlson_tolerance_rd_rj<T>());
+  detail::rj_duplication<Policy, T> s(x, y, z, p, detail::carlson_tolerance_rd_rj<T>());
   check_iteration_count<Policy>(function, detail::duplicate(s));
 
   const T u = s.u;

@@ -74,7 +74,7 @@ T expint_e1(T z) {
         86722.34034673347,  18455.412473772205, 1229.2078418240305, -0.776491285282331};
     T r = 1 / z;
     const T R = 1 + poly_eval(P, r) / poly_eval(Q, r);
-    if (z < 708) return (std::exp(-z) * r) * R;
+    if (z < T(constants::exp_normal_limit)) return (std::exp(-z) * r) * R;  // e^-z a normal number
     // 708 <= z < 745.2: E1 is subnormal (or rounds to 0 from about z = 738.5 on). e^-z alone would be
     // subnormal already and lose its low bits before the product, so the product is formed at e^-(z - 40),
     // a normal number, and scaled by e^-40 last: the only rounding into the subnormal range is the final
@@ -132,6 +132,36 @@ T expint_above_40(T x) {
   return x + scaled * e40;
 }
 
+// Ei(x) for 0 < x <= 6, across the positive root of Ei.
+template <class T>
+T expint_up_to_6(T x) {
+  // 0 < x <= 6, t = x/3 - 1: Ei(x) = (x - root) * P(t)/Q(t) + log(x / root). |relative error of the fit
+  // against (Ei(x) - log(x / root)) / (x - root)| < 2^-52.2 (tools/table_errors.py).
+  // The positive root of Ei, 0.372507410781366634461991866580..., as a double plus its remainder.
+  static constexpr eval_type r1 = 0.3725074107813666;
+  static constexpr eval_type r2 = 1.3140183414386028e-17;
+  // Below this distance from the root, log(x / r1) would lose the digits of (x - root) / r1.
+  static constexpr eval_type log1p_switch = 0.1;
+  static constexpr eval_type P[] = {
+      2.986772243435986,     0.3563436187693774,  0.7808360762837308,    0.114670926327032,
+      0.049943477357651526,  0.007262245933412282, 0.001154782372278043, 0.0001164195236097652,
+      7.982963656792697e-06, 2.777056254402009e-07};
+  static constexpr eval_type Q[] = {
+      1.0,                   -1.170904123654139,    0.6221510984601675,    -0.1951147820694954,
+      0.039152343139296726,  -0.005048001586637057, 0.0003890340074360654, -1.389725896017817e-05};
+  T t = x / 3 - 1;
+  T result = poly_eval(P, t) / poly_eval(Q, t);
+  T d = (x - r1) - r2;
+  result *= d;
+  // |d| < 0.1 keeps |d / r1| below 0.27, so the throwing log1p never reports.
+  if (std::fabs(d) < log1p_switch) return result + log1p<throwing_policy>(T(d / r1));
+  // Below r1 times the smallest normal number the quotient x / r1 would be subnormal and keep only a
+  // few of its bits: the logarithm is then taken apart, log(x) (exact input) minus log(r1).
+  const T q = x / r1;
+  if (q < std::numeric_limits<T>::min()) return result + (std::log(x) - std::log(r1));
+  return result + std::log(q);
+}
+
 }  // namespace detail
 
 template <class Policy, class T>
@@ -147,33 +177,7 @@ T expint(T x) {
   }
   if (x == 0) return -Policy::template overflow_error<T>(function, nullptr);
 
-  if (x <= 6) {
-    // 0 < x <= 6, t = x/3 - 1: Ei(x) = (x - root) * P(t)/Q(t) + log(x / root). |relative error of the fit
-    // against (Ei(x) - log(x / root)) / (x - root)| < 2^-52.2 (tools/table_errors.py).
-    // The positive root of Ei, 0.372507410781366634461991866580..., as a double plus its remainder.
-    static constexpr eval_type r1 = 0.3725074107813666;
-    static constexpr eval_type r2 = 1.3140183414386028e-17;
-    // Below this distance from the root, log(x / r1) would lose the digits of (x - root) / r1.
-    static constexpr eval_type log1p_switch = 0.1;
-    static constexpr eval_type P[] = {
-        2.986772243435986,     0.3563436187693774,  0.7808360762837308,    0.114670926327032,
-        0.049943477357651526,  0.007262245933412282, 0.001154782372278043, 0.0001164195236097652,
-        7.982963656792697e-06, 2.777056254402009e-07};
-    static constexpr eval_type Q[] = {
-        1.0,                   -1.170904123654139,    0.6221510984601675,    -0.1951147820694954,
-        0.039152343139296726,  -0.005048001586637057, 0.0003890340074360654, -1.389725896017817e-05};
-    T t = x / 3 - 1;
-    T result = poly_eval(P, t) / poly_eval(Q, t);
-    T d = (x - r1) - r2;
-    result *= d;
-    // |d| < 0.1 keeps |d / r1| below 0.27, so the throwing log1p never reports.
-    if (std::fabs(d) < log1p_switch) return result + log1p<throwing_policy>(T(d / r1));
-    // Below r1 times the smallest normal number the quotient x / r1 would be subnormal and keep only a
-    // few of its bits: the logarithm is then taken apart, log(x) (exact input) minus log(r1).
-    const T q = x / r1;
-    if (q < std::numeric_limits<T>::min()) return result + (std::log(x) - std::log(r1));
-    return result + std::log(q);
-  }
+  if (x <= 6) return detail::expint_up_to_6(x);
 
   if (x <= 10) {
     // 6 < x <= 10, t = x/2 - 4: Ei(x) = x + (e^x / x) * (Y + P(t)/Q(t)). |relative error of the fit
