@@ -96,6 +96,12 @@ CAUSES = {
         "n steps after Temme's series or Steed's fractions, where an upward recurrence of y_n alone would do",
     ("sph_neumann", "small_n"): "method: y_n through the general Y engine at order n + 1/2 rather than the "
         "closed forms in sin and cos",
+    ("cyl_bessel_j", "real_below_x"): "method: for x > 8 and x > 1.01 v, the start values at u and u + 1 from Hankel's expansion (x < 1000) or the large-argument forms and the forward recurrence of about v steps (20 to 2000 here), chosen over Steed's method for accuracy: Steed's first fraction runs about x steps and lost up to 8.8e3 envelope ulps here, GSL up to 4e5",
+    ("cyl_neumann", "real_below_x"): "method: as for cyl_bessel_j real_below_x, the forward recurrence of about v steps from u and u + 1",
+    ("laguerre", "all points"): "method: from degree 16 with |x| < 100 the compensated difference form, about twice the operations of the three-term step, for accuracy at small x (both peers lose up to 2e6 ulps there); it made these points about 1.3 times slower",
+    ("assoc_laguerre", "all points"): "method: as for laguerre, the compensated difference form from degree 16 with |x| < 100",
+    ("assoc_legendre", "all points"): "method: for 1/2 < |x| < 1 the recurrence on the differences of successive terms with compensated sums, for accuracy near +-1 (about 1.1 times the plain form's time on these points); the plain path was already about 1.19 times libstdc++'s, not analysed further",
+    ("cyl_neumann", "real_small_x"): "method: for x <= 2 Y comes from Temme's series at the fractional order and the forward recurrence; not profiled further",
 }
 
 
