@@ -6,8 +6,8 @@
  * one infinity (zarvo_expint(0), zarvo_comp_ellint_1(1), zarvo_cyl_neumann(0, 0), zarvo_cyl_bessel_k(0,
  * 0)), while the other poles are domain errors. A subnormal result is returned
  * as it is and also sets ERANGE. zarvo_beta and zarvo_expint set ERANGE where the value underflows to 0
- * (-0 for zarvo_expint), but not for the limit 0 at an infinite argument. errno is only ever set, never cleared: set it to 0 before a call to
- * test it. A NaN argument gives a NaN result without touching errno, except where a function's own
+ * (-0 for zarvo_expint), but not for the limit 0 at an infinite argument. errno is only ever set, never
+ * cleared: set it to 0 before a call to test it. A NaN argument gives a NaN result without touching errno, except where a function's own
  * documentation says otherwise (degree-0 polynomials are 1, and zarvo_assoc_legendre with m > l is 0,
  * for a NaN x too; the elliptic integrals set EDOM for a NaN argument, whatever the others).
  *
