@@ -31,15 +31,10 @@ import re
 import subprocess
 import sys
 
-try:
-    import matplotlib
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pyplot  # noqa: E402
 
-    matplotlib.use("Agg")
-    import matplotlib.pyplot as plt
-except ImportError:
-    if os.path.realpath(sys.executable) != os.path.realpath("/usr/bin/python3") and os.path.exists("/usr/bin/python3"):
-        os.execv("/usr/bin/python3", ["/usr/bin/python3"] + sys.argv)
-    sys.exit("accuracy.py: needs matplotlib (apt-get install python3-matplotlib)")
+plt = pyplot.load("accuracy.py")
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 IMPLS = ("zarvo", "std", "gsl")
@@ -562,6 +557,17 @@ def update_readme(results):
     return True
 
 
+
+def stats_table(w, stats, with_skips):
+    """One row per library: points, median, 99th percentile, maximum and its argument (and what it skipped)."""
+    w("| | points | median | 99th pct | max | worst at |" + (" skipped |" if with_skips else ""))
+    w("|---|---:|---:|---:|---:|---|" + ("---|" if with_skips else ""))
+    for impl in IMPLS:
+        st = stats[impl]
+        w(f"| {LABELS[impl]} | {st['n']} | {fmt(st['median'])} | {fmt(st['p99'])} | {fmt(st['max'])} | "
+          f"`{st['worst']}` |" + (f" {skip_text(st['skips'])} |" if with_skips else ""))
+    w("")
+
 def write_markdown(results, unused, path, partial):
     gcc, gsl, commit = tool_versions()
     out = []
@@ -640,13 +646,7 @@ def write_markdown(results, unused, path, partial):
         w("")
         w(f"Domain tested: {r['domain']}.")
         w("")
-        w("| | points | median | 99th pct | max | worst at | skipped |")
-        w("|---|---:|---:|---:|---:|---|---|")
-        for impl in IMPLS:
-            st = r["stats"][impl]
-            w(f"| {LABELS[impl]} | {st['n']} | {fmt(st['median'])} | {fmt(st['p99'])} | {fmt(st['max'])} | "
-              f"`{st['worst']}` | {skip_text(st['skips'])} |")
-        w("")
+        stats_table(w, r["stats"], with_skips=True)
         wrong = [(LABELS[i], r["stats"][i]["infs"], r["stats"][i]["nans"]) for i in IMPLS if r["stats"][i]["infs"]]
         if wrong:
             w("Points of the wrong class: " + "; ".join(
@@ -656,13 +656,7 @@ def write_markdown(results, unused, path, partial):
         if r["plain"]:
             w(f"In plain ulps (of the value itself) on the {r['plain_points']} points that have a scale:")
             w("")
-            w("| | points | median | 99th pct | max | worst at |")
-            w("|---|---:|---:|---:|---:|---|")
-            for impl in IMPLS:
-                st = r["plain"][impl]
-                w(f"| {LABELS[impl]} | {st['n']} | {fmt(st['median'])} | {fmt(st['p99'])} | {fmt(st['max'])} | "
-                  f"`{st['worst']}` |")
-            w("")
+            stats_table(w, r["plain"], with_skips=False)
         if len(r["datasets"]) > 1:
             w("By dataset (maximum error; points in parentheses):")
             w("")
