@@ -26,6 +26,15 @@ namespace {
 // Lanczos ratio (l - m)!/(l + m)! and |sin theta|^m: 104 ulp at l = m = 85, theta = 3 (bound 16 + 2l). A
 // wrong coefficient, a wrapped 32-bit product or a wrong sign gives errors far beyond these bounds.
 
+// The exports on a reference row's arguments: (l, x) and (l, m, x or theta).
+constexpr auto legendre_of = [](std::span<const double> a) { return zarvo_legendre(unsigned(a[0]), a[1]); };
+constexpr auto assoc_legendre_of = [](std::span<const double> a) {
+  return zarvo_assoc_legendre(unsigned(a[0]), unsigned(a[1]), a[2]);
+};
+constexpr auto sph_legendre_of = [](std::span<const double> a) {
+  return zarvo_sph_legendre(unsigned(a[0]), unsigned(a[1]), a[2]);
+};
+
 // Degrees above 2^31 - 1 are evaluated as 2^32 - 1 - l.
 double degree(double l) { return l > 2147483647 ? 4294967295 - l : l; }
 double legendre_bound(double l, double x) {
@@ -36,35 +45,28 @@ double legendre_bound(double l, double x) {
 double sph_legendre_bound(double l) { return 16 + 2 * l; }
 
 TEST(Legendre, ReferenceData) {
-  zarvo::test::check_reference(
-      "legendre", [](std::span<const double> a) { return zarvo_legendre(unsigned(a[0]), a[1]); },
-      [](std::span<const double> a) { return legendre_bound(degree(a[0]), a[1]); });
+  zarvo::test::check_reference("legendre", legendre_of,
+                               [](std::span<const double> a) { return legendre_bound(degree(a[0]), a[1]); });
 }
 
 TEST(AssocLegendre, ReferenceData) {
-  zarvo::test::check_reference(
-      "assoc_legendre",
-      [](std::span<const double> a) { return zarvo_assoc_legendre(unsigned(a[0]), unsigned(a[1]), a[2]); },
-      [](std::span<const double> a) { return legendre_bound(degree(a[0]), a[2]); });
+  zarvo::test::check_reference("assoc_legendre", assoc_legendre_of,
+                               [](std::span<const double> a) { return legendre_bound(degree(a[0]), a[2]); });
 }
 
 // Orders above 150, where (2m - 1)!! alone overflows: the product of the odd factors and the power factor
 // is formed with its exponent apart and the degree recurrence runs on scaled terms, so a representable
 // value (P_200^200(0.99) ~ 3.9e263) is not lost to infinity, nor one beyond the range to NaN.
 TEST(AssocLegendre, LargeOrders) {
-  zarvo::test::check_reference(
-      "assoc_legendre_large_order",
-      [](std::span<const double> a) { return zarvo_assoc_legendre(unsigned(a[0]), unsigned(a[1]), a[2]); },
-      [](std::span<const double> a) { return legendre_bound(degree(a[0]), a[2]); });
+  zarvo::test::check_reference("assoc_legendre_large_order", assoc_legendre_of,
+                               [](std::span<const double> a) { return legendre_bound(degree(a[0]), a[2]); });
 }
 
 // Orders 1000 to 5000, where (1 - x^2)^(m/2) lies far below the range and is formed in chunks: values
 // from 1e-300 to 1e300 and beyond the range on both sides.
 TEST(AssocLegendre, HighOrders) {
-  zarvo::test::check_reference(
-      "assoc_legendre_high_order",
-      [](std::span<const double> a) { return zarvo_assoc_legendre(unsigned(a[0]), unsigned(a[1]), a[2]); },
-      [](std::span<const double> a) { return legendre_bound(degree(a[0]), a[2]); });
+  zarvo::test::check_reference("assoc_legendre_high_order", assoc_legendre_of,
+                               [](std::span<const double> a) { return legendre_bound(degree(a[0]), a[2]); });
 }
 
 // Orders above 2^31 - 1 arrive as the negative order -k: (l - k)!/(l + k)! far below the range and P_l^k
@@ -73,17 +75,13 @@ TEST(AssocLegendre, HighOrders) {
 // (x = 0 with l - k odd, x = +-1: no report), and the largest orders, whose value the addition theorem
 // puts below 2^-1080 (0 with ERANGE, from a few hundred factors of the ratio, not 2^31 recurrence steps).
 TEST(AssocLegendre, NegativeOrdersAtTheRangeEdges) {
-  zarvo::test::check_reference(
-      "assoc_legendre_negative_order",
-      [](std::span<const double> a) { return zarvo_assoc_legendre(unsigned(a[0]), unsigned(a[1]), a[2]); },
-      [](std::span<const double> a) { return legendre_bound(degree(a[0]), a[2]); });
+  zarvo::test::check_reference("assoc_legendre_negative_order", assoc_legendre_of,
+                               [](std::span<const double> a) { return legendre_bound(degree(a[0]), a[2]); });
 }
 
 TEST(SphLegendre, ReferenceData) {
-  zarvo::test::check_reference(
-      "sph_legendre",
-      [](std::span<const double> a) { return zarvo_sph_legendre(unsigned(a[0]), unsigned(a[1]), a[2]); },
-      [](std::span<const double> a) { return sph_legendre_bound(degree(a[0])); });
+  zarvo::test::check_reference("sph_legendre", sph_legendre_of,
+                               [](std::span<const double> a) { return sph_legendre_bound(degree(a[0])); });
 }
 
 // Near x = +-1 (1/2 < |x| < 1) the recurrences run on the differences of successive terms, and near the
@@ -107,23 +105,18 @@ double poles_bound(double l, double theta) {
 }
 
 TEST(Legendre, NearPlusMinusOne) {
-  zarvo::test::check_reference(
-      "legendre_near_one", [](std::span<const double> a) { return zarvo_legendre(unsigned(a[0]), a[1]); },
-      [](std::span<const double> a) { return near_one_bound(degree(a[0]), a[1]); });
+  zarvo::test::check_reference("legendre_near_one", legendre_of,
+                               [](std::span<const double> a) { return near_one_bound(degree(a[0]), a[1]); });
 }
 
 TEST(AssocLegendre, NearPlusMinusOne) {
-  zarvo::test::check_reference(
-      "assoc_legendre_near_one",
-      [](std::span<const double> a) { return zarvo_assoc_legendre(unsigned(a[0]), unsigned(a[1]), a[2]); },
-      [](std::span<const double> a) { return near_one_bound(degree(a[0]), a[2]); });
+  zarvo::test::check_reference("assoc_legendre_near_one", assoc_legendre_of,
+                               [](std::span<const double> a) { return near_one_bound(degree(a[0]), a[2]); });
 }
 
 TEST(SphLegendre, NearThePoles) {
-  zarvo::test::check_reference(
-      "sph_legendre_poles",
-      [](std::span<const double> a) { return zarvo_sph_legendre(unsigned(a[0]), unsigned(a[1]), a[2]); },
-      [](std::span<const double> a) { return poles_bound(degree(a[0]), a[2]); });
+  zarvo::test::check_reference("sph_legendre_poles", sph_legendre_of,
+                               [](std::span<const double> a) { return poles_bound(degree(a[0]), a[2]); });
 }
 
 // Values that the steps produce exactly.
