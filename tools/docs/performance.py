@@ -330,6 +330,16 @@ def main():
           f"{gmean:.2f}. A function's regions are sets of their own, not shares of one mixture, so no single "
           "figure per function stands for all its arguments: choose by the region of your arguments.")
         w("")
+        per_function = {}
+        for f, g, r in ratios:
+            if g != "nan":
+                per_function.setdefault(f, []).append(r)
+        means = {f: math.exp(sum(map(math.log, rs)) / len(rs)) for f, rs in per_function.items()}
+        overall = math.exp(sum(map(math.log, means.values())) / len(means))
+        w(f"Weighting each function once instead (the geometric mean of its regions' ratios, then the geometric "
+          f"mean over the {len(means)} functions), the figure is {overall:.3f}; per function: "
+          + ", ".join(f"{f} {m:.2f}" for f, m in sorted(means.items())) + ".")
+        w("")
         plot_ratios(ratios, os.path.join(os.path.dirname(args.output), "performance", "ratios.png"))
         w("![zarvo's time over the faster peer's, per region (log scale)](performance/ratios.png)")
         w("")
