@@ -12,7 +12,8 @@
 //                   and stays finite for large z. The test is z > 1, not |z| > 1.
 //   rational_eval_side_by_side
 //                   rational_eval at K arguments at once: the same operations on each argument, the
-//                   K Horner chains advanced step by step together so that they overlap in the pipeline.
+//                   K Horner chains advanced step by step together so that they overlap in the pipeline;
+//                   for double on SSE2, P and Q of one argument as the two lanes of one register.
 //   series_sum      adds terms until |term| <= |tolerance * sum| or the budget is used up.
 //
 // series_sum reports nothing: it replaces the budget by the number of budget steps it used,
@@ -24,7 +25,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zarvo::math {
 
@@ -94,53 +100,78 @@ inline T rational_eval(const T (&p)[N], const U (&q)[N], T z) {
   return num / den;
 }
 
-// The coefficients of a table in both orders, as T: up[j] = a[j], down[j] = a[N - 1 - j].
+// The coefficients of two tables p and q of one length side by side, as T, in both orders:
+// up[j] = {p[j], q[j]}, down[j] = {p[N - 1 - j], q[N - 1 - j]}.
 template <class T, std::size_t N>
-struct both_orders {
-  T up[N];
-  T down[N];
+struct paired_orders {
+  alignas(2 * sizeof(T)) T up[N][2];
+  alignas(2 * sizeof(T)) T down[N][2];
 };
 
-template <class T, class U, std::size_t N>
-constexpr both_orders<T, N> make_both_orders(const U (&a)[N]) {
-  both_orders<T, N> r{};
+template <class T, class U, class V, std::size_t N>
+constexpr paired_orders<T, N> make_paired_orders(const U (&p)[N], const V (&q)[N]) {
+  paired_orders<T, N> r{};
   for (std::size_t j = 0; j < N; ++j) {
-    r.up[j] = T(a[j]);
-    r.down[j] = T(a[N - 1 - j]);
+    r.up[j][0] = T(p[j]);
+    r.up[j][1] = T(q[j]);
+    r.down[j][0] = T(p[N - 1 - j]);
+    r.down[j][1] = T(q[N - 1 - j]);
   }
   return r;
 }
 
-// out[i] = rational_eval(p, q, z[i]) for i < K, bit for bit, with p and q given in both orders. Either
-// form of rational_eval is Horner's rule (c_0 x + c_1) x + ... from one end of the tables: from p[0] in
-// w = 1/z for z > 1, from p[N-1] in z otherwise. So every argument runs the same steps on its own variable
-// and table order, without a branch between them, and the K chains advance together.
+// out[i] = rational_eval(p, q, z[i]) for i < K, bit for bit, with p and q given as paired_orders t.
+// Either form of rational_eval is Horner's rule (c_0 x + c_1) x + ... from one end of the tables: from
+// p[0] in w = 1/z for z > 1, from p[N-1] in z otherwise. So every argument runs the same steps on its
+// own variable and table order, without a branch between them, and the K chains advance together. For
+// double on SSE2 the numerator and denominator of one argument are the two lanes of one register
+// (mulpd, addpd: each lane rounded as a scalar operation): half the instructions, so that more of the
+// caller's independent work fits beside the chains in the scheduler.
 template <std::size_t K, class T, std::size_t N>
-inline void rational_eval_side_by_side(const both_orders<T, N>& p, const both_orders<T, N>& q, const T (&z)[K],
-                                       T (&out)[K]) {
+inline void rational_eval_side_by_side(const paired_orders<T, N>& t, const T (&z)[K], T (&out)[K]) {
   static_assert(N >= 1 && K >= 1);
-  const T* pc[K];
-  const T* qc[K];
-  T x[K], num[K], den[K];
+  const T (*c[K])[2];
+  T x[K];
 #pragma GCC unroll 4
   for (std::size_t i = 0; i < K; ++i) {
     const bool up = z[i] > 1;
-    pc[i] = up ? p.up : p.down;
-    qc[i] = up ? q.up : q.down;
+    c[i] = up ? t.up : t.down;
 #if defined(__GNUC__)
     // Kept as a table address: otherwise the compiler splits the steps by order and copies coefficients.
-    __asm__("" : "+r"(pc[i]), "+r"(qc[i]));
+    __asm__("" : "+r"(c[i]));
 #endif
     x[i] = up ? T(1) / z[i] : z[i];
-    num[i] = pc[i][0];
-    den[i] = qc[i][0];
+  }
+#if defined(__SSE2__)
+  if constexpr (std::is_same_v<T, double>) {
+    __m128d v[K], xv[K];
+#pragma GCC unroll 4
+    for (std::size_t i = 0; i < K; ++i) {
+      xv[i] = _mm_set1_pd(x[i]);
+      v[i] = _mm_load_pd(c[i][0]);
+    }
+#pragma GCC unroll 16
+    for (std::size_t j = 1; j < N; ++j) {
+#pragma GCC unroll 4
+      for (std::size_t i = 0; i < K; ++i) v[i] = _mm_add_pd(_mm_mul_pd(v[i], xv[i]), _mm_load_pd(c[i][j]));
+    }
+#pragma GCC unroll 4
+    for (std::size_t i = 0; i < K; ++i) out[i] = _mm_cvtsd_f64(v[i]) / _mm_cvtsd_f64(_mm_unpackhi_pd(v[i], v[i]));
+    return;
+  }
+#endif
+  T num[K], den[K];
+#pragma GCC unroll 4
+  for (std::size_t i = 0; i < K; ++i) {
+    num[i] = c[i][0][0];
+    den[i] = c[i][0][1];
   }
 #pragma GCC unroll 16
   for (std::size_t j = 1; j < N; ++j) {
 #pragma GCC unroll 4
     for (std::size_t i = 0; i < K; ++i) {
-      num[i] = num[i] * x[i] + pc[i][j];
-      den[i] = den[i] * x[i] + qc[i][j];
+      num[i] = num[i] * x[i] + c[i][j][0];
+      den[i] = den[i] * x[i] + c[i][j][1];
     }
   }
 #pragma GCC unroll 4

@@ -78,9 +78,9 @@ inline constexpr eval_type lanczos_scaled_numerators[lanczos_terms] = {
 // independent, and side by side their chains of multiply-adds overlap.
 template <class T>
 inline void lanczos_rational_scaled3(const T (&z)[3], T (&out)[3]) {
-  static constexpr both_orders<T, lanczos_terms> num = make_both_orders<T>(lanczos_scaled_numerators);
-  static constexpr both_orders<T, lanczos_terms> den = make_both_orders<T>(lanczos_denominators);
-  rational_eval_side_by_side(num, den, z, out);
+  static constexpr paired_orders<T, lanczos_terms> table =
+      make_paired_orders<T>(lanczos_scaled_numerators, lanczos_denominators);
+  rational_eval_side_by_side(table, z, out);
 }
 
 // ---- tgamma -------------------------------------------------------------------------------------------

@@ -114,6 +114,30 @@ TEST(RationalEval, DirectFormUpToOneAndReciprocalFormAbove) {
   EXPECT_TRUE(std::isnan(zm::rational_eval(p2, q2, nan)));
 }
 
+// Three arguments at a time in every mixture of the two table orders (z <= 1 direct, z = 1 on that side,
+// z > 1 reciprocal): each result is rational_eval's, bit for bit. double takes the two-lane form, float
+// the scalar one.
+template <class T>
+void expect_side_by_side_is_rational_eval() {
+  const T p[6] = {T(3.25), T(-1.5), T(0.875), T(2.0625), T(-0.34375), T(0.1)};
+  const unsigned q[6] = {7u, 11u, 5u, 3u, 2u, 1u};
+  const zm::paired_orders<T, 6> table = zm::make_paired_orders<T>(p, q);
+  const T zs[] = {T(1e-3), T(0.3), T(1), T(1.5), T(7), T(1e4)};
+  for (T z0 : zs)
+    for (T z1 : zs)
+      for (T z2 : zs) {
+        const T z[3] = {z0, z1, z2};
+        T out[3];
+        zm::rational_eval_side_by_side(table, z, out);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(out[i], zm::rational_eval(p, q, z[i])) << "z = " << z[i];
+      }
+}
+
+TEST(RationalEval, SideBySideIsTheSingleEvaluationBitForBit) {
+  expect_side_by_side_is_rational_eval<double>();
+  expect_side_by_side_is_rational_eval<float>();
+}
+
 // ---- series_sum --------------------------------------------------------------------------------------
 
 TEST(SeriesSum, BudgetCountsCompletedSteps) {
