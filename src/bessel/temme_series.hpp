@@ -109,7 +109,7 @@ struct temme_y_order_terms {
 };
 
 template <class Policy, class T>
-inline temme_y_order_terms<T> temme_y_order_terms_of(T u) {
+[[gnu::always_inline]] inline temme_y_order_terms<T> temme_y_order_terms_of(T u) {
   constexpr T eps = std::numeric_limits<T>::epsilon();
   constexpr T pi = T(constants::pi);
   T gp, gm;
@@ -134,18 +134,18 @@ inline const temme_y_order_terms<T>& temme_y_half_order_terms() {
   return terms;
 }
 
-}  // namespace detail
-
-template <class Policy, class T>
-y_pair<T> temme_y_pair(T u, T x) {
+// The series at u and x, the order terms of u from order_terms(), called after the calls that depend on x
+// alone (pow, log, cosh, sinh): in that order the two groups of calls overlap better (measured some 5 ns
+// less a call at a general u).
+template <class Policy, class T, class OrderTerms>
+[[gnu::always_inline]] inline y_pair<T> temme_y_series(T u, T x, OrderTerms order_terms) {
   constexpr T eps = std::numeric_limits<T>::epsilon();
-  const detail::temme_y_order_terms<T> o =
-      u == T(-0.5) ? detail::temme_y_half_order_terms<Policy, T>() : detail::temme_y_order_terms_of<Policy>(u);
-  const T xp = detail::half_x_power(x, u);
-  const T a = detail::log_half_x(x);
+  const T xp = half_x_power(x, u);
+  const T a = log_half_x(x);
   const T sigma = -u * a;
-  const detail::temme_hyperbolic<T> hyp = detail::temme_hyperbolic_of(sigma, xp);
+  const temme_hyperbolic<T> hyp = temme_hyperbolic_of(sigma, xp);
   const T d = hyp.sinh_ratio;
+  const temme_y_order_terms<T> o = order_terms();
   const T e = o.e;
   const T r = o.r;
   T f = 2 * r * (o.g1 * hyp.cosh_sigma - o.g2 * a * d);
@@ -158,7 +158,7 @@ y_pair<T> temme_y_pair(T u, T x) {
   std::uint64_t k = 1;
   for (; k < iteration_limit; ++k) {
     const T kk = T(k);
-    detail::temme_step(kk, u, f, p, q);
+    temme_step(kk, u, f, p, q);
     const T g = f + e * q;
     const T h = p - kk * g;
     coef = coef * m / kk;
@@ -168,8 +168,16 @@ y_pair<T> temme_y_pair(T u, T x) {
     if (std::fabs(term) < eps * std::fabs(sum) || coef == 0) break;
   }
   if (k >= iteration_limit)
-    sum = Policy::evaluation_error(detail::bessel_jy_literal, detail::series_message, sum);
+    sum = Policy::evaluation_error(bessel_jy_literal, series_message, sum);
   return {-sum, -2 * sum1 / x};
+}
+
+}  // namespace detail
+
+template <class Policy, class T>
+y_pair<T> temme_y_pair(T u, T x) {
+  if (u == T(-0.5)) return detail::temme_y_series<Policy>(u, x, [] { return detail::temme_y_half_order_terms<Policy, T>(); });
+  return detail::temme_y_series<Policy>(u, x, [u] { return detail::temme_y_order_terms_of<Policy>(u); });
 }
 
 namespace detail {
