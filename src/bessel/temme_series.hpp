@@ -9,6 +9,8 @@
 //   Y_u = -sum_k c_k (f_k + e q_k),  Y_{u+1} = -(2/x) sum_k c_k (p_k - k (f_k + e q_k)),
 //   c_k = (-x^2/4)^k / k!, f_k, p_k, q_k by their recurrences in k,
 // summed until a term falls below eps times the sum.
+// The Y series' terms that depend on u alone (e, g1, g2, u/sin(pi u), Gamma(1 +- u)) are formed once for
+// u = -1/2, where every half-integral order splits, and kept.
 // Special cases: u = 0, and u so small that Gamma(1 +- u) - 1 is subnormal (no ERANGE for that), take
 // g1 = -Euler's constant; |u| < eps takes e and u / sin(pi u) at their limits; |sigma| < eps takes sinh(sigma)/sigma = 1.
 // Where |sigma| >= 2 (x below 2 e^-4 at |u| = 1/2) e^-sigma is (x/2)^u from pow, and cosh, sinh and the
@@ -94,21 +96,26 @@ inline void temme_step(T k, T u, T& f, T& p, T& q) {
   q /= k + u;
 }
 
-}  // namespace detail
+// The terms of the Y series that depend on u alone: e, g1, g2, r = u / sin(pi u) and the factors
+// Gamma(1 + u) = 1 + gp, Gamma(1 - u) = 1 + gm.
+template <class T>
+struct temme_y_order_terms {
+  T e;
+  T g1;
+  T g2;
+  T r;
+  T gamma_plus;   // 1 + gp
+  T gamma_minus;  // 1 + gm
+};
 
 template <class Policy, class T>
-y_pair<T> temme_y_pair(T u, T x) {
+[[gnu::always_inline]] inline temme_y_order_terms<T> temme_y_order_terms_of(T u) {
   constexpr T eps = std::numeric_limits<T>::epsilon();
   constexpr T pi = T(constants::pi);
   T gp, gm;
-  detail::temme_gamma_terms(u, gp, gm);
+  temme_gamma_terms(u, gp, gm);
   const T su = sin_pi_x<Policy>(u);
   const T su2 = sin_pi_x<Policy>(u / 2);
-  const T xp = detail::half_x_power(x, u);
-  const T a = detail::log_half_x(x);
-  const T sigma = -u * a;
-  const detail::temme_hyperbolic<T> hyp = detail::temme_hyperbolic_of(sigma, xp);
-  const T d = hyp.sinh_ratio;
   const T e = std::fabs(u) < eps ? pi * pi * u / 2 : 2 * su2 * su2 / u;
   // g1 -> -Euler's constant as u -> 0; where Gamma(1 +- u) - 1 is subnormal the quotient has lost its
   // digits (it gives -1 instead of -0.577 at the smallest u), and the limit is exact to working precision.
@@ -116,9 +123,34 @@ y_pair<T> temme_y_pair(T u, T x) {
   const T g1 = (u == 0 || tiny_gamma) ? -T(constants::euler_gamma) : (gp - gm) / (2 * u * (1 + gp) * (1 + gm));
   const T g2 = (gp + gm + 2) / (2 * (1 + gp) * (1 + gm));
   const T r = std::fabs(u) < eps ? T(constants::one_over_pi) : u / su;
-  T f = 2 * r * (g1 * hyp.cosh_sigma - g2 * a * d);
-  T p = r / (xp * (1 + gm));
-  T q = r * xp / (1 + gp);
+  return {e, g1, g2, r, 1 + gp, 1 + gm};
+}
+
+// The order terms at u = -1/2, the split of every half-integral order (the spherical Neumann function
+// among them): formed once, on the first call (a thread-safe static), by the same routine.
+template <class Policy, class T>
+inline const temme_y_order_terms<T>& temme_y_half_order_terms() {
+  static const temme_y_order_terms<T> terms = temme_y_order_terms_of<Policy>(T(-0.5));
+  return terms;
+}
+
+// The series at u and x, the order terms of u from order_terms(), called after the calls that depend on x
+// alone (pow, log, cosh, sinh): in that order the two groups of calls overlap better (measured some 5 ns
+// less a call at a general u).
+template <class Policy, class T, class OrderTerms>
+[[gnu::always_inline]] inline y_pair<T> temme_y_series(T u, T x, OrderTerms order_terms) {
+  constexpr T eps = std::numeric_limits<T>::epsilon();
+  const T xp = half_x_power(x, u);
+  const T a = log_half_x(x);
+  const T sigma = -u * a;
+  const temme_hyperbolic<T> hyp = temme_hyperbolic_of(sigma, xp);
+  const T d = hyp.sinh_ratio;
+  const temme_y_order_terms<T> o = order_terms();
+  const T e = o.e;
+  const T r = o.r;
+  T f = 2 * r * (o.g1 * hyp.cosh_sigma - o.g2 * a * d);
+  T p = r / (xp * o.gamma_minus);
+  T q = r * xp / o.gamma_plus;
   T coef = 1;
   T sum = f + e * q;
   T sum1 = p;
@@ -126,7 +158,7 @@ y_pair<T> temme_y_pair(T u, T x) {
   std::uint64_t k = 1;
   for (; k < iteration_limit; ++k) {
     const T kk = T(k);
-    detail::temme_step(kk, u, f, p, q);
+    temme_step(kk, u, f, p, q);
     const T g = f + e * q;
     const T h = p - kk * g;
     coef = coef * m / kk;
@@ -136,8 +168,16 @@ y_pair<T> temme_y_pair(T u, T x) {
     if (std::fabs(term) < eps * std::fabs(sum) || coef == 0) break;
   }
   if (k >= iteration_limit)
-    sum = Policy::evaluation_error(detail::bessel_jy_literal, detail::series_message, sum);
+    sum = Policy::evaluation_error(bessel_jy_literal, series_message, sum);
   return {-sum, -2 * sum1 / x};
+}
+
+}  // namespace detail
+
+template <class Policy, class T>
+y_pair<T> temme_y_pair(T u, T x) {
+  if (u == T(-0.5)) return detail::temme_y_series<Policy>(u, x, [] { return detail::temme_y_half_order_terms<Policy, T>(); });
+  return detail::temme_y_series<Policy>(u, x, [u] { return detail::temme_y_order_terms_of<Policy>(u); });
 }
 
 namespace detail {
