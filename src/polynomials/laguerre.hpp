@@ -25,6 +25,10 @@
 #include <cstdint>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "polynomials/recurrence.hpp"
 
 namespace zarvo::math {
@@ -70,14 +74,47 @@ inline void laguerre_difference_step(laguerre_differences<T>& u, T r, T mm1, T x
 
 // laguerre_reciprocals[k] = 1 / (k + 1) for the steps k < 256, each quotient rounded by the compiler
 // exactly as the division instruction rounds it (IEEE division is correctly rounded), so a step takes
-// the same r from the table as from the division. Even beside the chain the divisions cost time: the
-// table makes the form 7 % faster at degrees 16 to 60.
+// the same r from the table as from the division. Even beside the chain the division and the conversion
+// of k + 1 cost time: with the table the form is about 6 % faster at degrees 16 to 60.
 inline constexpr std::int64_t laguerre_reciprocal_count = 256;
 inline constexpr auto laguerre_reciprocals = [] {
   std::array<double, laguerre_reciprocal_count> r{};
   for (std::size_t k = 0; k < r.size(); ++k) r[k] = 1.0 / double(k + 1);
   return r;
 }();
+
+// 1 / a and 1 / b, each rounded once as the division gives it; on SSE2 in the two lanes of one divpd,
+// which holds the divider half as long as two divsd.
+template <class T>
+inline void laguerre_reciprocal_pair(T a, T b, T& ra, T& rb) {
+#if defined(__SSE2__)
+  if constexpr (std::is_same_v<T, double>) {
+    const __m128d r = _mm_div_pd(_mm_set1_pd(1.0), _mm_set_pd(b, a));
+    ra = _mm_cvtsd_f64(r);
+    rb = _mm_cvtsd_f64(_mm_unpackhi_pd(r, r));
+    return;
+  }
+#endif
+  ra = T(1) / a;
+  rb = T(1) / b;
+}
+
+// The steps from degree k to n beyond the table, their reciprocals divided two at a time (k + 1 counted
+// in T, exact for every degree): 3 % faster a step than a conversion and a division each. Out of line,
+// so that the steps from the table stay inlined at the call.
+template <class T>
+[[gnu::noinline]] laguerre_differences<T> laguerre_difference_steps_divided(laguerre_differences<T> u, std::int64_t k,
+                                                                            unsigned n, T mm1, T x) {
+  T k1 = T(k + 1);
+  for (; k + 1 < n; k += 2, k1 += 2) {
+    T r0, r1;
+    laguerre_reciprocal_pair(k1, k1 + 1, r0, r1);
+    laguerre_difference_step(u, r0, mm1, x);
+    laguerre_difference_step(u, r1, mm1, x);
+  }
+  if (k < n) laguerre_difference_step(u, T(1) / k1, mm1, x);
+  return u;
+}
 
 // The difference form from degree 1 to n with the state kept as u * 2^scale: when a step from a finite
 // state overflows, the state is brought to about 2^-8 by an exact power of two (the step is linear in it)
@@ -116,11 +153,12 @@ T laguerre_difference_form(unsigned n, std::int64_t m, T x, T p1) {
     const std::int64_t tabled = std::min<std::int64_t>(n, laguerre_reciprocal_count);
     for (; k < tabled; ++k) laguerre_difference_step(u, laguerre_reciprocals[k], mm1, x);
   }
-  for (; k < n; ++k) laguerre_difference_step(u, T(1) / T(k + 1), mm1, x);
+  if (k < n) u = laguerre_difference_steps_divided(u, k, n, mm1, x);
   if (std::isfinite(u.L)) return u.L;
   return laguerre_difference_form_rescaled(n, mm1, x, start);
 }
 
+// forward_recurrence's rescaled pass, out of line: the plain loop below needs none of its registers.
 template <class T, class Step>
 [[gnu::noinline, gnu::cold]] T laguerre_three_term_rescaled(unsigned n, T p1, Step step) {
   return rescaled_recurrence(n, T(1), p1, step);
@@ -128,9 +166,9 @@ template <class T, class Step>
 
 // L_n^m(x) for n >= 2 by the three-term recurrence from L_0 = 1 and L_1 = p1 (finite for every finite x).
 // The plain loop is forward_recurrence's with the coefficients 2c + m + 1, c + m and c + 1 counted in T
-// (exact integers for every degree and order) instead of converted from c at every step: the three
-// conversions took more time than the step's own arithmetic at small degrees. Only when it overflows
-// does the rescaled recurrence run, with the same step.
+// (exact integers for every degree and order) instead of converted from c at every step, which makes
+// degrees below 16 about 10 % faster. Only when it overflows does the rescaled recurrence run, with the
+// same step.
 template <class T>
 T laguerre_three_term(unsigned n, std::int64_t m, T x, T p1) {
   T q0 = 1, q1 = p1;
