@@ -142,9 +142,10 @@ template <class T>
 
 // L_n^m(x) for n >= 2 by the difference form, from L_1 = p1 and d_1 = m - x. As in forward_recurrence,
 // the plain loop runs first; a non-finite value never turns finite again, so a finite result is returned
-// as it is, and otherwise the rescaled loop runs from the start.
+// as it is, and otherwise the rescaled loop runs from the start. Inlined at both exports' calls (the
+// associated one's left a call that cost 3 %).
 template <class T>
-T laguerre_difference_form(unsigned n, std::int64_t m, T x, T p1) {
+[[gnu::always_inline]] inline T laguerre_difference_form(unsigned n, std::int64_t m, T x, T p1) {
   const T mm1 = T(m - 1);
   const laguerre_differences<T> start{p1, T(m) - x, T(0), T(0)};
   laguerre_differences<T> u = start;
