@@ -17,6 +17,15 @@
 
 namespace zarvo::math {
 
+namespace detail {
+// The recurrence with overflow rescaling, for the rare plain loop that overflowed; out of line, so that
+// the plain loop needs none of its registers.
+template <class T>
+[[gnu::noinline, gnu::cold]] T hermite_rescaled(unsigned n, T t) {
+  return rescaled_recurrence(n, T(1), t, [t](std::int64_t c, T p0, T p1) { return t * p1 - T(2 * c) * p0; });
+}
+}  // namespace detail
+
 // Literal: "zarvo::math::hermite<%1%>(unsigned, %1%)"; nothing is reported.
 template <class Policy, class T>
 T hermite(unsigned n, T x) {
@@ -25,9 +34,18 @@ T hermite(unsigned n, T x) {
   const T t = x + x;
   if (std::isinf(t)) return (n & 1u) ? t : std::numeric_limits<T>::infinity();
   if (n == 1) return t;
-  return detail::forward_recurrence(n, T(1), t, [t](std::int64_t c, T p0, T p1) {
-    return t * p1 - T(2 * c) * p0;
-  });
+  // forward_recurrence's plain loop with 2c counted in T (an exact integer for every degree) instead of
+  // converted from c at every step, which took a tenth of the time. t is finite, so a finite result means
+  // nothing overflowed; otherwise the rescaled recurrence runs from the start.
+  T p0 = 1, p1 = t;
+  T c2 = 2;
+  for (std::int64_t c = 1; c < n; ++c, c2 += 2) {
+    const T next = t * p1 - c2 * p0;
+    p0 = p1;
+    p1 = next;
+  }
+  if (std::isfinite(p1)) return p1;
+  return detail::hermite_rescaled(n, t);
 }
 
 }  // namespace zarvo::math
