@@ -39,6 +39,7 @@
 
 #include "core/log1p_expm1.hpp"
 #include "elliptic/amplitude_reduction.hpp"
+#include "elliptic/carlson_pairs.hpp"
 #include "elliptic/ellint_1.hpp"
 #include "elliptic/ellint_rf.hpp"
 #include "elliptic/ellint_rj.hpp"
@@ -53,8 +54,8 @@ namespace detail {
 // 1 - k^2 as one_minus_k2 forms it.
 template <class Policy, class T>
 T ellint_3_positive(T v, T kc2, T vc, T& K) {
-  K = ellint_rf<Policy>(T(0), kc2, T(1));
-  return K + v * ellint_rj<Policy>(T(0), kc2, T(1), vc) / 3;
+  const T rj = ellint_rj_beside_rf<Policy>(T(0), kc2, T(1), vc, K);
+  return K + v * rj / 3;
 }
 
 // The transformation of a negative characteristic v = -w, with N = (k^2 + w)/(1 + w),
@@ -179,8 +180,8 @@ inline reduced_third_kind<T> reduced_part(T a, T k, T v, T vc) {
   // domain error). The value is then ill-conditioned but finite; p is kept at that error.
   const T p_floor = std::numeric_limits<T>::epsilon() * (x + std::fabs(vc) * t);
   const T p = vt < T(0.5) ? 1 - vt : std::fmax(x + vc * t, p_floor);
-  const T rf = ellint_rf<Policy>(x, y, T(1));
-  const T rj = ellint_rj<Policy>(x, y, T(1), p);
+  T rf;
+  const T rj = ellint_rj_beside_rf<Policy>(x, y, T(1), p, rf);
   return {r, sinp, rf, r.s * sinp * (rf + vt * rj / 3)};
 }
 

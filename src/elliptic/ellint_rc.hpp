@@ -70,10 +70,14 @@ template <class Policy, class T>
          detail::sqrt_nonnegative(u);
 }
 
-// RC followed by the range check of its result (ERANGE for an infinite or subnormal value).
+// RC followed by the range check of its result (ERANGE for an infinite or subnormal value). A normal
+// value passes the check unchanged, and is returned at once: in RJ's loop the check would otherwise be
+// a call once per step.
 template <class Policy, class T>
 [[gnu::always_inline]] inline T ellint_rc_checked(T x, T y) {
-  return checked_narrowing<Policy>(ellint_rc<Policy>(x, y), "zarvo::math::ellint_rc<%1%>(%1%,%1%)");
+  const T value = ellint_rc<Policy>(x, y);
+  if (std::isnormal(value)) return value;
+  return checked_narrowing<Policy>(value, "zarvo::math::ellint_rc<%1%>(%1%,%1%)");
 }
 
 }  // namespace zarvo::math

@@ -23,6 +23,35 @@
 
 namespace zarvo::math {
 
+namespace detail {
+
+// The duplication state of RF: the symmetric state of x, y, z with RF's mean and stopping test.
+template <class T>
+struct rf_duplication : symmetric_duplication<T> {
+  using base = symmetric_duplication<T>;
+  using base::x, base::y, base::z, base::tau, base::u;
+  rf_duplication(T x0, T y0, T z0) : base(x0, y0, z0, carlson_tolerance_rf_rc<T>()) {}
+  [[gnu::always_inline]] bool converged() {
+    u = (x + y + z) / 3;
+    return deviations_below(tau, u, x, y, z);
+  }
+  [[gnu::always_inline]] bool step() { return base::step_xyz(); }
+  static void settle(std::uint64_t& k) { k = iteration_limit; }
+};
+
+// RF from the state at the end of its loop: the series in the deviations of the last test.
+template <class T>
+[[gnu::always_inline]] inline T rf_value(const rf_duplication<T>& s) {
+  const T u = s.u;
+  T X, Y, Z;
+  s.deviations(X, Y, Z);
+  const T E2 = X * Y - Z * Z;
+  const T E3 = X * Y * Z;
+  return (1 + E2 * (E2 / 24 - 3 * E3 / 44 - T(0.1)) + E3 / 14) / sqrt_nonnegative(u);
+}
+
+}  // namespace detail
+
 template <class Policy, class T>
 T ellint_rf(T x, T y, T z) {
   constexpr const char* function = "zarvo::math::ellint_rf<%1%>(%1%,%1%,%1%)";
@@ -32,25 +61,9 @@ T ellint_rf(T x, T y, T z) {
   if (x + y == 0 || y + z == 0 || z + x == 0)
     return Policy::domain_error(function, "domain error, at most one argument can be zero", T(0));
 
-  struct state : detail::symmetric_duplication<T> {
-    using base = detail::symmetric_duplication<T>;
-    using base::base;
-    using base::x, base::y, base::z, base::tau, base::u;
-    [[gnu::always_inline]] bool converged() {
-      u = (x + y + z) / 3;
-      return detail::deviations_below(tau, u, x, y, z);
-    }
-    [[gnu::always_inline]] bool step() { return base::step_xyz(); }
-    static void settle(std::uint64_t& k) { k = iteration_limit; }
-  } s(x, y, z, detail::carlson_tolerance_rf_rc<T>());
+  detail::rf_duplication<T> s(x, y, z);
   check_iteration_count<Policy>(function, detail::duplicate(s));
-
-  const T u = s.u;
-  T X, Y, Z;
-  s.deviations(X, Y, Z);
-  const T E2 = X * Y - Z * Z;
-  const T E3 = X * Y * Z;
-  return (1 + E2 * (E2 / 24 - 3 * E3 / 44 - T(0.1)) + E3 / 14) / detail::sqrt_nonnegative(u);
+  return detail::rf_value(s);
 }
 
 // RF followed by the range check of its result (ERANGE for an infinite or subnormal value).

@@ -69,7 +69,7 @@ struct rj_duplication : symmetric_duplication<T> {
   T sigma = 0;
   T factor = 1;
   T rc;
-  rj_duplication(T x0, T y0, T z0, T p0, T tolerance) : base(x0, y0, z0, tolerance), p(p0) {}
+  rj_duplication(T x0, T y0, T z0, T p0) : base(x0, y0, z0, carlson_tolerance_rd_rj<T>()), p(p0) {}
   [[gnu::always_inline]] bool converged() {
     u = (x + y + z + p + p) / 5;
     return deviations_below(tau, u, x, y, z, p);
@@ -97,6 +97,27 @@ struct rj_duplication : symmetric_duplication<T> {
   }
 };
 
+// RJ for p > 0 from the state at the end of its loop.
+template <class Policy, class T>
+[[gnu::always_inline]] inline T rj_value(const rj_duplication<Policy, T>& s) {
+  const T u = s.u;
+  T X, Y, Z;
+  s.deviations(X, Y, Z);
+  const T P = s.deviation(s.p);
+  const T sigma = s.sigma;
+  const T factor = s.factor;
+  const T EA = X * Y + Y * Z + Z * X;
+  const T EB = X * Y * Z;
+  const T EC = P * P;
+  const T E2 = EA - 3 * EC;
+  const T E3 = EB + 2 * P * (EA - EC);
+  // 0.2727272727272727 is 6/22.
+  const T S1 = 1 + E2 * (9 * E2 / 88 - 9 * E3 / 52 - T(three_fourteenths));
+  const T S2 = EB * (T(one_sixth) + P * (3 * P / 26 - T(0.2727272727272727)));
+  const T S3 = P * ((EA - EC) / 3 - 3 * P * EA / 22);
+  return 3 * sigma + factor * (S1 + S2 + S3) / (u * sqrt_nonnegative(u));
+}
+
 }  // namespace detail
 
 template <class Policy, class T>
@@ -111,25 +132,9 @@ T ellint_rj(T x, T y, T z, T p) {
     return Policy::domain_error(function, "domain error, at most one of x, y and z can be zero", T(0));
   if (p < 0) return detail::ellint_rj_principal_value<Policy>(x, y, z, p);
 
-  detail::rj_duplication<Policy, T> s(x, y, z, p, detail::carlson_tolerance_rd_rj<T>());
+  detail::rj_duplication<Policy, T> s(x, y, z, p);
   check_iteration_count<Policy>(function, detail::duplicate(s));
-
-  const T u = s.u;
-  T X, Y, Z;
-  s.deviations(X, Y, Z);
-  const T P = s.deviation(s.p);
-  const T sigma = s.sigma;
-  const T factor = s.factor;
-  const T EA = X * Y + Y * Z + Z * X;
-  const T EB = X * Y * Z;
-  const T EC = P * P;
-  const T E2 = EA - 3 * EC;
-  const T E3 = EB + 2 * P * (EA - EC);
-  // 0.2727272727272727 is 6/22.
-  const T S1 = 1 + E2 * (9 * E2 / 88 - 9 * E3 / 52 - T(detail::three_fourteenths));
-  const T S2 = EB * (T(detail::one_sixth) + P * (3 * P / 26 - T(0.2727272727272727)));
-  const T S3 = P * ((EA - EC) / 3 - 3 * P * EA / 22);
-  return 3 * sigma + factor * (S1 + S2 + S3) / (u * detail::sqrt_nonnegative(u));
+  return detail::rj_value(s);
 }
 
 // RJ followed by the range check of its result (ERANGE for an infinite or subnormal value).

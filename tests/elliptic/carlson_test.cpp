@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "elliptic/carlson_pairs.hpp"
 #include "elliptic/ellint_rc.hpp"
 #include "elliptic/ellint_rd.hpp"
 #include "elliptic/ellint_rf.hpp"
@@ -128,6 +129,46 @@ TEST(Carlson, ArgumentsThatNeverConvergeGiveNanWithEdom) {
     errno = 0;
     EXPECT_TRUE(std::isnan(r.f(r.a[0], r.a[1], r.a[2], r.a[3])));
     EXPECT_EQ(errno, EDOM);
+  }
+}
+
+// RF taken beside RD or RJ in one loop gives the bits and errno of the separate calls RF then RD (RJ):
+// on the shared path (z equal to x or y or apart, p on either side of the mean or far from it) and where
+// the separate calls are taken instead (settled subnormal steps, a sum that overflows, the principal
+// value, the domain errors, NaN and infinite arguments).
+TEST(Carlson, RfBesideRdAndRjIsTheSeparateCalls) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  constexpr double big = std::numeric_limits<double>::max();
+  constexpr double tiny = std::numeric_limits<double>::denorm_min();
+  const std::array<double, 4> cases[] = {
+      {0, 0.36, 1, 0.7},     {0.81, 0.19, 1, 0.25}, {1e-300, 1, 1, 1e300}, {0.5, 0.5, 0.5, 0.5},
+      {2, 3, 4, 1e-12},      {0, 1e-9, 1, 4},       {0.3, 1e-300, 1, 0.5}, {7, 0, 1e30, 3e-5},
+      {0, tiny, tiny, tiny}, {big, big, big, big},  {1, 2, 3, -0.5},       {0, 0.5, 1, -inf},
+      {-1, 2, 3, 1},         {0, 0, 1, 1},          {1, 2, 3, 0},          {nan, 1, 2, 3},
+      {1, inf, 2, 3},        {1, 2, 3, nan},
+  };
+  auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c[0] << ", " << c[1] << ", " << c[2] << ", " << c[3]);
+    errno = 0;
+    const double rf = zm::ellint_rf<c_error_policy>(c[0], c[1], c[2]);
+    const double rj = zm::ellint_rj<c_error_policy>(c[0], c[1], c[2], c[3]);
+    const int rj_errno = errno;
+    errno = 0;
+    double rf_pair = 0;
+    const double rj_pair = zm::ellint_rj_beside_rf<c_error_policy>(c[0], c[1], c[2], c[3], rf_pair);
+    EXPECT_TRUE(same(rf, rf_pair) && same(rj, rj_pair)) << rf << " " << rj << " vs " << rf_pair << " " << rj_pair;
+    EXPECT_EQ(errno, rj_errno);
+
+    errno = 0;
+    (void)zm::ellint_rf<c_error_policy>(c[0], c[1], c[2]);
+    const double rd = zm::ellint_rd<c_error_policy>(c[0], c[1], c[2]);
+    const int rd_errno = errno;
+    errno = 0;
+    const double rd_pair = zm::ellint_rd_beside_rf<c_error_policy>(c[0], c[1], c[2], rf_pair);
+    EXPECT_TRUE(same(rf, rf_pair) && same(rd, rd_pair)) << rf << " " << rd << " vs " << rf_pair << " " << rd_pair;
+    EXPECT_EQ(errno, rd_errno);
   }
 }
 
