@@ -10,10 +10,10 @@
 //      infinity) is an overflow error (ERANGE, infinity of the sign of phi). For |phi| > 1/epsilon, where
 //      the reduction would be meaningless, F = 2 |phi| K(k)/pi. With |k| == 1, F is finite below pi/2
 //      and takes the infinity and ERANGE of K(1) beyond.
-//   F: a NaN argument is a domain error (NaN with EDOM) whatever the other one; K: a NaN reaches RF, with
-//   the same outcome. Where k^2 sin^2 phi >= 1/2, 1 - k^2 sin^2 phi is formed as
-//   cos^2 phi + (1 - k)(1 + k) sin^2 phi, which does not cancel, and where k^2 >= 1/2, 1 - k^2 as
-//   (1 - |k|)(1 + |k|) (amplitude_reduction.hpp).
+//   F: a NaN argument is a domain error (NaN with EDOM) whatever the other one; K: a NaN has RF's outcome
+//   (NaN with EDOM, see ellint_rf.hpp), found before its loop. Where k^2 sin^2 phi >= 1/2,
+//   1 - k^2 sin^2 phi is formed as cos^2 phi + (1 - k)(1 + k) sin^2 phi, which does not cancel, and
+//   where k^2 >= 1/2, 1 - k^2 as (1 - |k|)(1 + |k|) (amplitude_reduction.hpp).
 #pragma once
 
 #include <cmath>
@@ -31,7 +31,14 @@ T ellint_1(T k) {
   constexpr const char* function = "zarvo::math::ellint_1<%1%>(%1%)";
   if (std::fabs(k) > 1) return Policy::domain_error(function, "Got k = %1%, function requires |k| <= 1", k);
   if (std::fabs(k) == 1) return Policy::template overflow_error<T>(function, nullptr);
-  return ellint_rf<Policy>(T(0), detail::one_minus_k2(k), T(1));
+  const T kc2 = detail::one_minus_k2(k);
+  // A NaN modulus: RF(0, NaN, 1) ends its loop at once as from an exhausted budget (EDOM), and every
+  // operation of its series hands on the NaN 1 - k^2. The same report and value without that pass.
+  if (std::isnan(kc2)) {
+    check_iteration_count<Policy>("zarvo::math::ellint_rf<%1%>(%1%,%1%,%1%)", iteration_limit);
+    return kc2;
+  }
+  return ellint_rf<Policy>(T(0), kc2, T(1));
 }
 
 // F(phi, k).

@@ -235,7 +235,7 @@ T comp_ellint_3(T v, T k, T vc, T* K_out = nullptr) {
 // Pi(v, phi, k), with vc = 1 - v. Where the general form is taken, *f (if given) receives F(phi, k) from
 // its pieces.
 template <class Policy, class T>
-T ellint_3(T v, T phi, T k, T vc, detail::first_kind_pieces<T>* f = nullptr);
+inline T ellint_3(T v, T phi, T k, T vc, detail::first_kind_pieces<T>* f = nullptr);
 
 namespace detail {
 
@@ -392,12 +392,12 @@ T third_kind_general(const char* function, T v, T phi, T k, T vc, first_kind_pie
 
 }  // namespace detail
 
-// Pi(v, phi, k): the checks and the special values, then the method by characteristic.
+namespace detail {
+
+// Pi(v, phi, k) for arguments that are not NaN: the other checks and special values, then the method by
+// characteristic.
 template <class Policy, class T>
-T ellint_3(T v, T phi, T k, T vc, detail::first_kind_pieces<T>* f) {
-  constexpr const char* function = "zarvo::math::ellint_3<%1%>(%1%,%1%,%1%)";
-  if (std::isnan(v) || std::isnan(phi) || std::isnan(k))
-    return Policy::domain_error(function, "Got a NaN argument %1%", v + phi + k);
+T ellint_3_not_nan(const char* function, T v, T phi, T k, T vc, first_kind_pieces<T>* f) {
   if (std::fabs(k) > 1) return Policy::domain_error(function, "Got k = %1%, function requires |k| <= 1", k);
   // For v <= 1 the pole test cannot pass (1/sin^2 phi >= 1), and for a finite amplitude the sine reports
   // nothing: it is formed only where it is needed (an infinite amplitude still takes it, for its report).
@@ -418,13 +418,25 @@ T ellint_3(T v, T phi, T k, T vc, detail::first_kind_pieces<T>* f) {
   if (std::isinf(v) && v < 0 && std::isfinite(phi)) return std::copysign(T(0), phi);
 
   T closed;
-  if (k == 0 && detail::circular_closed_form<Policy>(v, phi, vc, closed)) return closed;
+  if (k == 0 && circular_closed_form<Policy>(v, phi, vc, closed)) return closed;
   // The sine of a finite amplitude (not yet formed for v < 0) reports nothing.
   if (v < 0) {
     const T s = sine_needed ? sphi : std::sin(std::fabs(phi));
-    return detail::negative_characteristic<Policy>(v, phi, k, vc, s);
+    return negative_characteristic<Policy>(v, phi, k, vc, s);
   }
-  return detail::third_kind_general<Policy>(function, v, phi, k, vc, f);
+  return third_kind_general<Policy>(function, v, phi, k, vc, f);
+}
+
+}  // namespace detail
+
+// Pi(v, phi, k): a NaN argument first, in a routine small enough to be inlined into its callers, so that
+// a NaN returns without a further call; then the other checks and the method.
+template <class Policy, class T>
+inline T ellint_3(T v, T phi, T k, T vc, detail::first_kind_pieces<T>* f) {
+  constexpr const char* function = "zarvo::math::ellint_3<%1%>(%1%,%1%,%1%)";
+  if (std::isnan(v) || std::isnan(phi) || std::isnan(k))
+    return Policy::domain_error(function, "Got a NaN argument %1%", v + phi + k);
+  return detail::ellint_3_not_nan<Policy>(function, v, phi, k, vc, f);
 }
 
 }  // namespace zarvo::math
