@@ -73,9 +73,10 @@ template <class Policy, class T>
 T ellint_rj_beside_rf(T x, T y, T z, T p, T& rf) {
   if (detail::all_finite(x, y, z, p) && x >= 0 && y >= 0 && z >= 0 && p > 0 && x + y != 0 && y + z != 0 &&
       z + x != 0) {
-    detail::rj_duplication<Policy, T> s(x, y, z, p);
+    detail::rj_duplication<Policy, T, true> s(x, y, z, p);
     detail::rf_duplication<T> f(x, y, z);
     if (detail::duplicate_beside_rf(s, f)) {
+      s.sum_terms();
       rf = detail::rf_value(f);
       return detail::rj_value(s);
     }

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -60,8 +61,11 @@ T ellint_rj_principal_value(T x, T y, T z, T p) {
 }
 
 // The duplication state of RJ for p > 0: the symmetric state of x, y, z with p beside it, and the sum of
-// the RC terms.
-template <class Policy, class T>
+// the RC terms. With Deferred, a step keeps the arguments of its RC term and its factor instead of
+// evaluating it: the terms do not feed the steps, so they can be evaluated later, two at a time
+// (ellint_rc_checked_pair), and added to sigma in their order (sum_terms, which also runs when the
+// store is full). The settled ending (settle) needs the last term evaluated and is not for that form.
+template <class Policy, class T, bool Deferred = false>
 struct rj_duplication : symmetric_duplication<T> {
   using base = symmetric_duplication<T>;
   using base::x, base::y, base::z, base::tau, base::u, base::sx, base::sy, base::sz, base::lambda;
@@ -69,6 +73,9 @@ struct rj_duplication : symmetric_duplication<T> {
   T sigma = 0;
   T factor = 1;
   T rc;
+  static constexpr int capacity = Deferred ? 16 : 0;
+  std::array<T, capacity> alphas, betas, factors;
+  int pending = 0;
   rj_duplication(T x0, T y0, T z0, T p0) : base(x0, y0, z0, carlson_tolerance_rd_rj<T>()), p(p0) {}
   [[gnu::always_inline]] bool converged() {
     u = (x + y + z + p + p) / 5;
@@ -81,14 +88,34 @@ struct rj_duplication : symmetric_duplication<T> {
     const T alpha = a * a;
     const T b = p + lambda;
     const T beta = p * (b * b);
-    rc = ellint_rc_checked<Policy>(alpha, beta);
-    sigma = sigma + factor * rc;
+    if constexpr (Deferred) {
+      if (pending == capacity) sum_terms();
+      alphas[pending] = alpha;
+      betas[pending] = beta;
+      factors[pending] = factor;
+      ++pending;
+    } else {
+      rc = ellint_rc_checked<Policy>(alpha, beta);
+      sigma = sigma + factor * rc;
+    }
     factor = factor * T(0.25);
     np = (p + lambda) * T(0.25);
     return settled && same_bits(p, np);
   }
+  // The kept terms, evaluated in pairs and added to sigma in their order.
+  void sum_terms() {
+    for (int i = 0; i < pending; i += 2) {
+      const int j = i + 1 < pending ? i + 1 : i;
+      T r0, r1;
+      ellint_rc_checked_pair<Policy>(alphas[i], betas[i], alphas[j], betas[j], r0, r1);
+      sigma = sigma + factors[i] * r0;
+      if (j != i) sigma = sigma + factors[j] * r1;
+    }
+    pending = 0;
+  }
   // Settled arguments: the same RC value is added on every later pass.
   [[gnu::always_inline]] void settle(std::uint64_t& k) {
+    static_assert(!Deferred, "the settled ending needs the last term evaluated");
     base::settle_sum(k, sigma, factor, [r = rc](T f) { return f * r; }, p);
   }
   void advance() {
@@ -98,8 +125,9 @@ struct rj_duplication : symmetric_duplication<T> {
 };
 
 // RJ for p > 0 from the state at the end of its loop.
-template <class Policy, class T>
-[[gnu::always_inline]] inline T rj_value(const rj_duplication<Policy, T>& s) {
+template <class State>
+[[gnu::always_inline]] inline auto rj_value(const State& s) {
+  using T = decltype(s.u);
   const T u = s.u;
   T X, Y, Z;
   s.deviations(X, Y, Z);

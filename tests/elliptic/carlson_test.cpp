@@ -172,4 +172,33 @@ TEST(Carlson, RfBesideRdAndRjIsTheSeparateCalls) {
   }
 }
 
+// RC of two argument pairs side by side gives the bits and errno of two calls: lanes that stop at the
+// first test or after several steps (each keeping the test it passed first), arguments at the ends of
+// the range taken side by side, and the pairs that take the two calls (zero, subnormal, huge, infinite,
+// NaN and negative arguments).
+TEST(Carlson, RcPairIsTwoCalls) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const std::array<double, 2> args[] = {
+      {1, 1},         {1, 1.001},    {1e-8, 1},       {0.5, 4},          {1e200, 1e-200},    {0x1p-900, 0x1p900},
+      {0x1p900, 1},   {3, 2.999},    {0x1p-901, 1},   {1, 0x1p901},      {0, 1},             {1, 1e-320},
+      {inf, 1},       {1, nan},      {2, -1},         {-1, 2},           {1, 0},             {1e300, 1e-300},
+  };
+  auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  for (const auto& a : args) {
+    for (const auto& b : args) {
+      SCOPED_TRACE(testing::Message() << "RC(" << a[0] << ", " << a[1] << "), RC(" << b[0] << ", " << b[1] << ")");
+      errno = 0;
+      const double ra = zm::ellint_rc_checked<c_error_policy>(a[0], a[1]);
+      const double rb = zm::ellint_rc_checked<c_error_policy>(b[0], b[1]);
+      const int calls_errno = errno;
+      errno = 0;
+      double r0 = 0, r1 = 0;
+      zm::detail::ellint_rc_checked_pair<c_error_policy>(a[0], a[1], b[0], b[1], r0, r1);
+      EXPECT_TRUE(same(ra, r0) && same(rb, r1)) << ra << " " << rb << " vs " << r0 << " " << r1;
+      EXPECT_EQ(errno, calls_errno);
+    }
+  }
+}
+
 }  // namespace
