@@ -47,11 +47,23 @@ T ellint_1(T phi, T k) {
   constexpr const char* function = "zarvo::math::ellint_1<%1%>(%1%,%1%)";
   if (std::isnan(phi) || std::isnan(k)) return Policy::domain_error(function, "Got a NaN argument %1%", phi + k);
   if (std::fabs(k) > 1) return Policy::domain_error(function, "Got k = %1%, function requires |k| <= 1", k);
-  return detail::odd_amplitude_integral<Policy>(
-      function, phi, [k] { return ellint_1<Policy>(k); },
-      [k](const detail::reduced_amplitude<T>& r) {
-        return r.s * r.sinp * ellint_rf<Policy>(r.cosp * r.cosp, detail::one_minus_k2_sin2(k, r.sinp, r.cosp), T(1));
-      });
+  const auto complete = [k] { return ellint_1<Policy>(k); };
+  const auto reduced = [k](const detail::reduced_amplitude<T>& r) {
+    return r.s * r.sinp * ellint_rf<Policy>(r.cosp * r.cosp, detail::one_minus_k2_sin2(k, r.sinp, r.cosp), T(1));
+  };
+  // Beyond the first quadrant the RF of the reduced amplitude and that of K(k) (for |k| < 1 nothing else)
+  // are independent, and are taken together.
+  const auto with_multiple = [k, complete, reduced](const detail::reduced_amplitude<T>& r) {
+    if (std::fabs(k) == 1) {
+      const T part = reduced(r);
+      return part + r.m * complete();
+    }
+    T rf, K;
+    ellint_rf_pair<Policy>(r.cosp * r.cosp, detail::one_minus_k2_sin2(k, r.sinp, r.cosp), T(1), T(0),
+                           detail::one_minus_k2(k), T(1), rf, K);
+    return r.s * r.sinp * rf + r.m * K;
+  };
+  return detail::odd_amplitude_integral<Policy>(function, phi, complete, reduced, with_multiple);
 }
 
 }  // namespace zarvo::math

@@ -201,4 +201,33 @@ TEST(Carlson, RcPairIsTwoCalls) {
   }
 }
 
+// RF of two triples side by side gives the bits and errno of two calls: lanes that stop at the first
+// test or many steps later, a zero argument, the ends of the range, and the triples that take the two
+// calls (subnormal, huge, infinite, NaN and negative arguments, two zeros).
+TEST(Carlson, RfPairIsTwoCalls) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const std::array<double, 3> args[] = {
+      {1, 1, 1},          {0, 0.36, 1},     {0, 1e-12, 1},   {0.81, 0.19, 1},   {0x1p-900, 1, 0x1p900},
+      {2, 3, 4},          {0x1p-901, 1, 1}, {1, 1, 0x1p901}, {1e-320, 1, 1},    {1e300, 1e-300, 1},
+      {inf, 1, 1},        {1, nan, 1},      {-1, 1, 1},      {0, 0, 1},
+  };
+  auto same = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  for (const auto& a : args) {
+    for (const auto& b : args) {
+      SCOPED_TRACE(testing::Message() << "RF(" << a[0] << ", " << a[1] << ", " << a[2] << "), RF(" << b[0] << ", "
+                                      << b[1] << ", " << b[2] << ")");
+      errno = 0;
+      const double ra = zm::ellint_rf<c_error_policy>(a[0], a[1], a[2]);
+      const double rb = zm::ellint_rf<c_error_policy>(b[0], b[1], b[2]);
+      const int calls_errno = errno;
+      errno = 0;
+      double r0 = 0, r1 = 0;
+      zm::ellint_rf_pair<c_error_policy>(a[0], a[1], a[2], b[0], b[1], b[2], r0, r1);
+      EXPECT_TRUE(same(ra, r0) && same(rb, r1)) << ra << " " << rb << " vs " << r0 << " " << r1;
+      EXPECT_EQ(errno, calls_errno);
+    }
+  }
+}
+
 }  // namespace
