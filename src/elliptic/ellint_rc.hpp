@@ -106,8 +106,8 @@ inline void ellint_rc_checked_pair(T x0, T y0, T x1, T y1, T& r0, T& r1) {
 #if defined(__SSE2__)
   if constexpr (std::is_same_v<T, double>) {
     if (rc_argument_ordinary(x0, y0) && rc_argument_ordinary(x1, y1)) {
-      // Far more steps than arguments of ordinary size take (their spread shrinks fourfold a step
-      // once the two are within a factor of a few): beyond, the two calls.
+      // Arguments of that range meet the test within a few steps (RC(2^900, 2^-900) takes 14: the
+      // ratio's root is taken about once a step); the cap only bounds the loop, past it the two calls.
       constexpr int step_cap = 100;
       const __m128d tau = _mm_set1_pd(carlson_tolerance_rf_rc<T>());
       const __m128d three = _mm_set1_pd(3), one = _mm_set1_pd(1), two = _mm_set1_pd(2), quarter = _mm_set1_pd(0.25);

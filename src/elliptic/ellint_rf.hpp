@@ -98,7 +98,8 @@ inline void ellint_rf_pair(T x0, T y0, T z0, T x1, T y1, T z1, T& r0, T& r1) {
     if (rf_argument_ordinary(x0) && rf_argument_ordinary(y0) && rf_argument_ordinary(z0) && x0 + y0 != 0 &&
         y0 + z0 != 0 && z0 + x0 != 0 && rf_argument_ordinary(x1) && rf_argument_ordinary(y1) &&
         rf_argument_ordinary(z1) && x1 + y1 != 0 && y1 + z1 != 0 && z1 + x1 != 0) {
-      // Far more steps than such arguments take: beyond, the two calls.
+      // Arguments of that range meet the test within a few steps (RF(2^-900, 2^-900, 2^900) takes 15: the
+      // ratio's root is taken about once a step); the cap only bounds the loop, past it the two calls.
       constexpr int step_cap = 100;
       const __m128d tau = _mm_set1_pd(detail::carlson_tolerance_rf_rc<T>());
       const __m128d quarter = _mm_set1_pd(0.25);
