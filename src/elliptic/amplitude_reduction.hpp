@@ -110,9 +110,11 @@ inline reduced_amplitude<T> reduce_amplitude(T a) {
 // overflow error at or beyond the largest finite |phi| (an infinity included); 2 |phi| X/pi beyond
 // 1/epsilon, where the amplitude has no fractional part and only the count of half periods is left; and
 // otherwise reduced(r) + m X over the reduction r of |phi|, reduced(r) being s times the integral over
-// [0, rphi]. X is the complete integral, formed by complete() only where it is needed.
-template <class Policy, class T, class Complete, class Reduced>
-T odd_amplitude_integral(const char* function, T phi, Complete complete, Reduced reduced) {
+// [0, rphi]. X is the complete integral, formed by complete() only where it is needed. Where m != 0,
+// with_multiple(r) gives reduced(r) + m X (an integral that forms both pieces together).
+template <class Policy, class T, class Complete, class Reduced, class WithMultiple>
+T odd_amplitude_integral(const char* function, T phi, Complete complete, Reduced reduced,
+                         WithMultiple with_multiple) {
   const bool negative = phi < 0;
   const T a = negative ? -phi : phi;
   T result;
@@ -122,10 +124,17 @@ T odd_amplitude_integral(const char* function, T phi, Complete complete, Reduced
     result = half_periods_times(a, complete());
   } else {
     const auto r = reduce_amplitude(a);
-    result = reduced(r);
-    if (r.m != 0) result = result + r.m * complete();
+    result = r.m != 0 ? with_multiple(r) : reduced(r);
   }
   return negative ? -result : result;
+}
+
+template <class Policy, class T, class Complete, class Reduced>
+T odd_amplitude_integral(const char* function, T phi, Complete complete, Reduced reduced) {
+  return odd_amplitude_integral<Policy>(function, phi, complete, reduced, [&](const reduced_amplitude<T>& r) {
+    const T part = reduced(r);
+    return part + r.m * complete();
+  });
 }
 
 }  // namespace zarvo::math::detail

@@ -70,8 +70,9 @@ struct symmetric_duplication {
     nx = (x + lambda) * T(0.25);
     ny = (y + lambda) * T(0.25);
     nz = (z + lambda) * T(0.25);
-    return same_bits(x, nx) && same_bits(y, ny) && same_bits(z, nz);
+    return xyz_settled();
   }
+  [[gnu::always_inline]] bool xyz_settled() const { return same_bits(x, nx) && same_bits(y, ny) && same_bits(z, nz); }
   void advance() {
     x = nx;
     y = ny;

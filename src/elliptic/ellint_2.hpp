@@ -21,6 +21,7 @@
 #include <limits>
 
 #include "elliptic/amplitude_reduction.hpp"
+#include "elliptic/carlson_pairs.hpp"
 #include "elliptic/ellint_rd.hpp"
 #include "elliptic/ellint_rf.hpp"
 #include "policies/policies.hpp"
@@ -50,8 +51,8 @@ inline T reduced_second_kind(T k, const reduced_amplitude<T>& r) {
     return r.s * (kc2 * sinp * rf + (k * k) * kc2 * s3 * rd / 3 + (k * k) * sinp * cosp / std::sqrt(y));
   }
   const T y = 1 - t;
-  const T rf = ellint_rf<Policy>(x, y, T(1));
-  const T rd = ellint_rd<Policy>(x, y, T(1));
+  T rf;
+  const T rd = ellint_rd_beside_rf<Policy>(x, y, T(1), rf);
   return r.s * sinp * (rf - t * rd / 3);
 }
 
@@ -64,7 +65,11 @@ T ellint_2(T k) {
   if (std::fabs(k) > 1) return Policy::domain_error(function, "Got k = %1%, function requires |k| <= 1", k);
   if (std::fabs(k) == 1) return T(1);
   const T k2 = k * k;
-  if (!(k2 >= T(0.5))) return ellint_rf<Policy>(T(0), 1 - k2, T(1)) - k2 * ellint_rd<Policy>(T(0), 1 - k2, T(1)) / 3;
+  if (!(k2 >= T(0.5))) {
+    T rf;
+    const T rd = ellint_rd_beside_rf<Policy>(T(0), 1 - k2, T(1), rf);
+    return rf - k2 * rd / 3;
+  }
   // Near |k| = 1 the two terms above grow like log(4/k') and cancel to about 1, and 1 - k*k keeps the
   // rounding of k*k. With 1 - k^2 = (1 - |k|)(1 + |k|) and the symmetry of 2 RG(0, y, z) in y and z,
   //   E(k) = (1 - k^2) (RF(0, 1 - k^2, 1) + k^2 RD(0, 1, 1 - k^2)/3),

@@ -39,6 +39,7 @@
 
 #include "core/log1p_expm1.hpp"
 #include "elliptic/amplitude_reduction.hpp"
+#include "elliptic/carlson_pairs.hpp"
 #include "elliptic/ellint_1.hpp"
 #include "elliptic/ellint_rf.hpp"
 #include "elliptic/ellint_rj.hpp"
@@ -53,8 +54,8 @@ namespace detail {
 // 1 - k^2 as one_minus_k2 forms it.
 template <class Policy, class T>
 T ellint_3_positive(T v, T kc2, T vc, T& K) {
-  K = ellint_rf<Policy>(T(0), kc2, T(1));
-  return K + v * ellint_rj<Policy>(T(0), kc2, T(1), vc) / 3;
+  const T rj = ellint_rj_beside_rf<Policy>(T(0), kc2, T(1), vc, K);
+  return K + v * rj / 3;
 }
 
 // The transformation of a negative characteristic v = -w, with N = (k^2 + w)/(1 + w),
@@ -179,8 +180,8 @@ inline reduced_third_kind<T> reduced_part(T a, T k, T v, T vc) {
   // domain error). The value is then ill-conditioned but finite; p is kept at that error.
   const T p_floor = std::numeric_limits<T>::epsilon() * (x + std::fabs(vc) * t);
   const T p = vt < T(0.5) ? 1 - vt : std::fmax(x + vc * t, p_floor);
-  const T rf = ellint_rf<Policy>(x, y, T(1));
-  const T rj = ellint_rj<Policy>(x, y, T(1), p);
+  T rf;
+  const T rj = ellint_rj_beside_rf<Policy>(x, y, T(1), p, rf);
   return {r, sinp, rf, r.s * sinp * (rf + vt * rj / 3)};
 }
 
@@ -234,7 +235,7 @@ T comp_ellint_3(T v, T k, T vc, T* K_out = nullptr) {
 // Pi(v, phi, k), with vc = 1 - v. Where the general form is taken, *f (if given) receives F(phi, k) from
 // its pieces.
 template <class Policy, class T>
-T ellint_3(T v, T phi, T k, T vc, detail::first_kind_pieces<T>* f = nullptr);
+inline T ellint_3(T v, T phi, T k, T vc, detail::first_kind_pieces<T>* f = nullptr);
 
 namespace detail {
 
@@ -391,12 +392,12 @@ T third_kind_general(const char* function, T v, T phi, T k, T vc, first_kind_pie
 
 }  // namespace detail
 
-// Pi(v, phi, k): the checks and the special values, then the method by characteristic.
+namespace detail {
+
+// Pi(v, phi, k) for arguments that are not NaN: the other checks and special values, then the method by
+// characteristic.
 template <class Policy, class T>
-T ellint_3(T v, T phi, T k, T vc, detail::first_kind_pieces<T>* f) {
-  constexpr const char* function = "zarvo::math::ellint_3<%1%>(%1%,%1%,%1%)";
-  if (std::isnan(v) || std::isnan(phi) || std::isnan(k))
-    return Policy::domain_error(function, "Got a NaN argument %1%", v + phi + k);
+T ellint_3_not_nan(const char* function, T v, T phi, T k, T vc, first_kind_pieces<T>* f) {
   if (std::fabs(k) > 1) return Policy::domain_error(function, "Got k = %1%, function requires |k| <= 1", k);
   // For v <= 1 the pole test cannot pass (1/sin^2 phi >= 1), and for a finite amplitude the sine reports
   // nothing: it is formed only where it is needed (an infinite amplitude still takes it, for its report).
@@ -417,13 +418,25 @@ T ellint_3(T v, T phi, T k, T vc, detail::first_kind_pieces<T>* f) {
   if (std::isinf(v) && v < 0 && std::isfinite(phi)) return std::copysign(T(0), phi);
 
   T closed;
-  if (k == 0 && detail::circular_closed_form<Policy>(v, phi, vc, closed)) return closed;
+  if (k == 0 && circular_closed_form<Policy>(v, phi, vc, closed)) return closed;
   // The sine of a finite amplitude (not yet formed for v < 0) reports nothing.
   if (v < 0) {
     const T s = sine_needed ? sphi : std::sin(std::fabs(phi));
-    return detail::negative_characteristic<Policy>(v, phi, k, vc, s);
+    return negative_characteristic<Policy>(v, phi, k, vc, s);
   }
-  return detail::third_kind_general<Policy>(function, v, phi, k, vc, f);
+  return third_kind_general<Policy>(function, v, phi, k, vc, f);
+}
+
+}  // namespace detail
+
+// Pi(v, phi, k): a NaN argument first, in a routine small enough to be inlined into its callers, so that
+// a NaN returns without a further call; then the other checks and the method.
+template <class Policy, class T>
+inline T ellint_3(T v, T phi, T k, T vc, detail::first_kind_pieces<T>* f) {
+  constexpr const char* function = "zarvo::math::ellint_3<%1%>(%1%,%1%,%1%)";
+  if (std::isnan(v) || std::isnan(phi) || std::isnan(k))
+    return Policy::domain_error(function, "Got a NaN argument %1%", v + phi + k);
+  return detail::ellint_3_not_nan<Policy>(function, v, phi, k, vc, f);
 }
 
 }  // namespace zarvo::math

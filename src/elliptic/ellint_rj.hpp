@@ -22,6 +22,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -60,8 +61,11 @@ T ellint_rj_principal_value(T x, T y, T z, T p) {
 }
 
 // The duplication state of RJ for p > 0: the symmetric state of x, y, z with p beside it, and the sum of
-// the RC terms.
-template <class Policy, class T>
+// the RC terms. With Deferred, a step keeps the arguments of its RC term and its factor instead of
+// evaluating it: the terms do not feed the steps, so they can be evaluated later, two at a time
+// (ellint_rc_checked_pair), and added to sigma in their order (sum_terms, which also runs when the
+// store is full). The settled ending (settle) needs the last term evaluated and is not for that form.
+template <class Policy, class T, bool Deferred = false>
 struct rj_duplication : symmetric_duplication<T> {
   using base = symmetric_duplication<T>;
   using base::x, base::y, base::z, base::tau, base::u, base::sx, base::sy, base::sz, base::lambda;
@@ -69,7 +73,10 @@ struct rj_duplication : symmetric_duplication<T> {
   T sigma = 0;
   T factor = 1;
   T rc;
-  rj_duplication(T x0, T y0, T z0, T p0, T tolerance) : base(x0, y0, z0, tolerance), p(p0) {}
+  static constexpr int capacity = Deferred ? 16 : 0;
+  std::array<T, capacity> alphas, betas, factors;
+  int pending = 0;
+  rj_duplication(T x0, T y0, T z0, T p0) : base(x0, y0, z0, carlson_tolerance_rd_rj<T>()), p(p0) {}
   [[gnu::always_inline]] bool converged() {
     u = (x + y + z + p + p) / 5;
     return deviations_below(tau, u, x, y, z, p);
@@ -81,14 +88,34 @@ struct rj_duplication : symmetric_duplication<T> {
     const T alpha = a * a;
     const T b = p + lambda;
     const T beta = p * (b * b);
-    rc = ellint_rc_checked<Policy>(alpha, beta);
-    sigma = sigma + factor * rc;
+    if constexpr (Deferred) {
+      if (pending == capacity) sum_terms();
+      alphas[pending] = alpha;
+      betas[pending] = beta;
+      factors[pending] = factor;
+      ++pending;
+    } else {
+      rc = ellint_rc_checked<Policy>(alpha, beta);
+      sigma = sigma + factor * rc;
+    }
     factor = factor * T(0.25);
     np = (p + lambda) * T(0.25);
     return settled && same_bits(p, np);
   }
+  // The kept terms, evaluated in pairs and added to sigma in their order.
+  void sum_terms() {
+    for (int i = 0; i < pending; i += 2) {
+      const int j = i + 1 < pending ? i + 1 : i;
+      T r0, r1;
+      ellint_rc_checked_pair<Policy>(alphas[i], betas[i], alphas[j], betas[j], r0, r1);
+      sigma = sigma + factors[i] * r0;
+      if (j != i) sigma = sigma + factors[j] * r1;
+    }
+    pending = 0;
+  }
   // Settled arguments: the same RC value is added on every later pass.
   [[gnu::always_inline]] void settle(std::uint64_t& k) {
+    static_assert(!Deferred, "the settled ending needs the last term evaluated");
     base::settle_sum(k, sigma, factor, [r = rc](T f) { return f * r; }, p);
   }
   void advance() {
@@ -96,6 +123,28 @@ struct rj_duplication : symmetric_duplication<T> {
     p = np;
   }
 };
+
+// RJ for p > 0 from the state at the end of its loop.
+template <class State>
+[[gnu::always_inline]] inline auto rj_value(const State& s) {
+  using T = decltype(s.u);
+  const T u = s.u;
+  T X, Y, Z;
+  s.deviations(X, Y, Z);
+  const T P = s.deviation(s.p);
+  const T sigma = s.sigma;
+  const T factor = s.factor;
+  const T EA = X * Y + Y * Z + Z * X;
+  const T EB = X * Y * Z;
+  const T EC = P * P;
+  const T E2 = EA - 3 * EC;
+  const T E3 = EB + 2 * P * (EA - EC);
+  // 0.2727272727272727 is 6/22.
+  const T S1 = 1 + E2 * (9 * E2 / 88 - 9 * E3 / 52 - T(three_fourteenths));
+  const T S2 = EB * (T(one_sixth) + P * (3 * P / 26 - T(0.2727272727272727)));
+  const T S3 = P * ((EA - EC) / 3 - 3 * P * EA / 22);
+  return 3 * sigma + factor * (S1 + S2 + S3) / (u * sqrt_nonnegative(u));
+}
 
 }  // namespace detail
 
@@ -111,25 +160,9 @@ T ellint_rj(T x, T y, T z, T p) {
     return Policy::domain_error(function, "domain error, at most one of x, y and z can be zero", T(0));
   if (p < 0) return detail::ellint_rj_principal_value<Policy>(x, y, z, p);
 
-  detail::rj_duplication<Policy, T> s(x, y, z, p, detail::carlson_tolerance_rd_rj<T>());
+  detail::rj_duplication<Policy, T> s(x, y, z, p);
   check_iteration_count<Policy>(function, detail::duplicate(s));
-
-  const T u = s.u;
-  T X, Y, Z;
-  s.deviations(X, Y, Z);
-  const T P = s.deviation(s.p);
-  const T sigma = s.sigma;
-  const T factor = s.factor;
-  const T EA = X * Y + Y * Z + Z * X;
-  const T EB = X * Y * Z;
-  const T EC = P * P;
-  const T E2 = EA - 3 * EC;
-  const T E3 = EB + 2 * P * (EA - EC);
-  // 0.2727272727272727 is 6/22.
-  const T S1 = 1 + E2 * (9 * E2 / 88 - 9 * E3 / 52 - T(detail::three_fourteenths));
-  const T S2 = EB * (T(detail::one_sixth) + P * (3 * P / 26 - T(0.2727272727272727)));
-  const T S3 = P * ((EA - EC) / 3 - 3 * P * EA / 22);
-  return 3 * sigma + factor * (S1 + S2 + S3) / (u * detail::sqrt_nonnegative(u));
+  return detail::rj_value(s);
 }
 
 // RJ followed by the range check of its result (ERANGE for an infinite or subnormal value).
