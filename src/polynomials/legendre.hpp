@@ -123,21 +123,41 @@ inline T fast_two_sum(T a, T b, T& e) {
   return s;
 }
 
+// Veltkamp's split a = hi + lo, hi holding the upper 26 bits of the significand, and Dekker's exact
+// rounding error of the product p = round(a b) from the splits of a and b. The step below takes its
+// products' roundings from these rather than from fma, which the x86-64 baseline makes a library call:
+// four multiplications and three additions, inline.
+template <class T>
+inline void veltkamp_split(T a, T& hi, T& lo) {
+  constexpr T splitter = 134217729;  // 2^27 + 1
+  const T c = splitter * a;
+  hi = c - (c - a);
+  lo = a - hi;
+}
+
+template <class T>
+inline T product_error(T p, T a_hi, T a_lo, T b_hi, T b_lo) {
+  return ((a_hi * b_hi - p) + a_hi * b_lo + a_lo * b_hi) + a_lo * b_lo;
+}
+
 // The difference form over n >= 2 steps from P_m^m = p0 with every quantity a double-length pair hi + lo,
 // returned as r * 2^exponent (the sign of P_m^m kept, the reflection not applied). A step, with
-// q = (2m - 1)/(n + 1 - m) = q + q_lo (its remainder by fma) and delta + delta_lo:
+// q = (2m - 1)/(n + 1 - m) = q + q_lo (its remainder) and delta + delta_lo:
 //   a = delta P,  t = a + d,  u = t q,  d += 2 a + u,  P += d,
-// each product with its fma rounding, each sum by two-sum, and the low parts gathered into the next lo.
-// The terms start from the fraction of p0 (its exponent apart) and are brought back by an exact power of
-// two whenever P passes 2^900: a step multiplies them by at most about 2m + 2 < 2^33, and |d| stays below
-// twice the largest term, so no product overflows. The terms do not shrink far from P_m^m (|P_l^m| grows
-// from it before it oscillates, and the envelope then grows too), so no lower bound is needed.
+// each product with its exact rounding error, each sum by two-sum, and the low parts gathered into the
+// next lo. The terms start from the fraction of p0 (its exponent apart) and are brought back by an exact
+// power of two whenever P passes 2^900: a step multiplies them by at most about 2m + 2 < 2^33, and |d|
+// stays below twice the largest term, so no product (nor a split, 2^27 times its operand) overflows. The
+// terms do not shrink far from P_m^m (|P_l^m| grows from it before it oscillates, and the envelope then
+// grows too), so no lower bound is needed.
 template <bool with_delta_lo, class T>
 T double_length_difference_form(unsigned n, std::int64_t m, T p0, const unit_offset<T>& u,
                                 std::int64_t& exponent) {
   constexpr T rescale_bound = power_of_two(900);
   const T delta = u.delta;
   const T delta_lo = u.delta_lo;
+  T delta_h = 0, delta_l = 0;
+  veltkamp_split(delta, delta_h, delta_l);
   int e0 = 0;
   const T f = std::frexp(p0, &e0);
   std::int64_t e = e0;
@@ -155,17 +175,30 @@ T double_length_difference_form(unsigned n, std::int64_t m, T p0, const unit_off
   p = fast_two_sum(p, s_lo + d_lo, p_lo);
   const T num = T(2 * m - 1);
   for (std::int64_t k = 1; k < std::int64_t(n); ++k) {
-    // The quotient and its remainder do not depend on the terms: off the chain of dependent operations.
-    const T den = T(k + 1);
+    // The quotient, its split and its remainder (num - q den, Sterbenz-exact less the product's error)
+    // do not depend on the terms: off the chain of dependent operations. den < 2^33 splits exactly into
+    // its multiples of 2^26 and the rest.
+    const std::int64_t kd = k + 1;
+    const T den = T(kd);
+    const T den_h = T(kd & ~std::int64_t(0x3ffffff));
+    const T den_l = T(kd & std::int64_t(0x3ffffff));
     const T q = num / den;
-    const T q_lo = std::fma(-q, den, num) / den;
+    T q_h = 0, q_l = 0;
+    veltkamp_split(q, q_h, q_l);
+    const T qd = q * den;
+    const T q_lo = ((num - qd) - product_error(qd, q_h, q_l, den_h, den_l)) / den;
+    T p_h = 0, p_l = 0;
+    veltkamp_split(p, p_h, p_l);
     const T a = delta * p;
-    const T a_lo = std::fma(delta, p, -a) + (with_delta_lo ? delta * p_lo + delta_lo * p : delta * p_lo);
+    const T a_lo = product_error(a, delta_h, delta_l, p_h, p_l) +
+                   (with_delta_lo ? delta * p_lo + delta_lo * p : delta * p_lo);
     T t_lo = 0;
     const T t = two_sum(a, d, t_lo);
     t_lo += a_lo + d_lo;
+    T t_h = 0, t_l = 0;
+    veltkamp_split(t, t_h, t_l);
     const T uq = t * q;
-    const T uq_lo = std::fma(t, q, -uq) + (t * q_lo + t_lo * q);
+    const T uq_lo = product_error(uq, t_h, t_l, q_h, q_l) + (t * q_lo + t_lo * q);
     T i_lo = 0;
     const T inc = two_sum(2 * a, uq, i_lo);
     i_lo += 2 * a_lo + uq_lo;
