@@ -94,9 +94,10 @@ TEST(SphLegendre, ReferenceData) {
 // 11.3 for m > 150 (P_2982^1390(0.99999999), the rounding of the (2m - 1)!! product). The binary64 steps
 // reached 137 there (P_4834(-0.5433)), 177 at P_700^30(0.99739), near a zero before the oscillation, and
 // 36 at P_248^119(0.7807), one step past the switch. The spherical function with |cos theta| > 1/2: at
-// most 92 up to degree 1000, 438 above (l = 4000, m = 20, theta = pi + 0.05, where the Lanczos ratio
-// (l - m)!/(l + m)! carries most of it). Where |x| <= 1/2 (|cos theta| <= 1/2) the plain forms and the
-// bounds above serve.
+// most 8.0 up to degree 1000 (l = 100, m = 40, theta = 2 pi - 0.01), 15.0 above (l = 4000, m = 20,
+// theta = 2.0944), with the ratio (l - m)!/(l + m)! as a compensated product; its Lanczos form reached 92
+// (l = 1000, m = 700) and 438 (l = 4000, m = 20, theta = pi + 0.05). Where |x| <= 1/2 (|cos theta| <= 1/2)
+// the plain forms and the bounds above serve.
 double near_one_bound(double l, double m, double x) {
   if (!(std::fabs(x) > 0.5 && std::fabs(x) <= 1)) return legendre_bound(l, x);
   const double order = m > 2147483647 ? 4294967296 - m : m;  // an order read as negative: -(2^32 - m)
@@ -105,7 +106,7 @@ double near_one_bound(double l, double m, double x) {
 }
 double poles_bound(double l, double theta) {
   if (std::fabs(std::cos(theta)) <= 0.5) return sph_legendre_bound(l);
-  return l <= 1000 ? 96 : 448;
+  return l <= 1000 ? 10 : 16;
 }
 
 TEST(Legendre, NearPlusMinusOne) {
