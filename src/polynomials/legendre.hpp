@@ -95,15 +95,15 @@ inline T reflected(const unit_offset<T>& u, std::int64_t l, std::int64_t m, T v)
 }
 
 // Up to this many steps (l - m) the difference form runs in binary64, the terms summed with compensation:
-// it stays within 52 envelope ulps there (measured over 1.2e6 random points with |x| > 1/2 and up to 150
-// steps). Beyond, the rounding of the steps walks: 79 at P_208^20(0.99249) after 188 steps, where the
-// value lies near a zero before the oscillation sets in, 137 at P_4834(-0.5433), 104 at
+// it stays within 52 envelope ulps there (51.4 at P_126^16(0.98588), over 4.9e5 random points with
+// 1/2 < |x| < 1). Beyond, the rounding of the steps walks: 79 at P_208^20(0.99249) after 188 steps,
+// where the value lies near a zero before the oscillation sets in, 137 at P_4834(-0.5433), 104 at
 // P_3973^1388(0.99999999907). No single rounding carries it: the quotient (2m - 1)/(n + 1 - m), the sum
 // delta P + d, the product by the quotient, and the rounded d and P that the next step takes each
 // contributed 5 to 60 ulps there. So the longer recurrences carry the terms, the differences and each
 // operation of the step to double length; the error is then that of the start value (below 1 ulp for
-// m = 0; for m > 150 the rounding of the (2m - 1)!! product, up to about 20), at about twice the cost
-// of a step.
+// m = 0; for m > 150 the rounding of the (2m - 1)!! product, up to about 20), at about 3.3 times the
+// cost of a binary64 step (2.9 at 5000 steps).
 inline constexpr unsigned double_length_steps = 128;
 
 // s + e = a + b exactly (Knuth's two-sum; no ordering of |a| and |b| needed).
