@@ -101,10 +101,17 @@ inline T reflected(const unit_offset<T>& u, std::int64_t l, std::int64_t m, T v)
 // P_3973^1388(0.99999999907). No single rounding carries it: the quotient (2m - 1)/(n + 1 - m), the sum
 // delta P + d, the product by the quotient, and the rounded d and P that the next step takes each
 // contributed 5 to 60 ulps there. So the longer recurrences carry the terms, the differences and each
-// operation of the step to double length; the error is then that of the start value (below 1 ulp for
-// m = 0; for m > 150 the rounding of the (2m - 1)!! product, up to about 20), at about 3.3 times the
-// cost of a binary64 step (2.9 at 5000 steps).
+// operation of the step to double length, and for m > 150 the start value takes the rounding of its
+// (2m - 1)!! product in (up to 20 ulps otherwise): the error is then that of the start value, below 1 ulp
+// for m = 0 and about 3 for m > 0 (the power factor), at about 3.3 times the cost of a binary64 step (2.9
+// at 5000 steps).
 inline constexpr unsigned double_length_steps = 128;
+
+// Whether P_l^m(x) takes the double-length difference form.
+template <class T>
+inline bool double_length_form(const unit_offset<T>& u, std::int64_t l, std::int64_t m) {
+  return u.active && l - m > std::int64_t(double_length_steps);
+}
 
 // s + e = a + b exactly (Knuth's two-sum; no ordering of |a| and |b| needed).
 template <class T>
@@ -277,41 +284,55 @@ T legendre_p_recurrence(unsigned l, T x) {
   });
 }
 
-// (2m - 1)!! = r * 2^exponent for m > 150: the odd factors from 301 on multiply 299!!, the running product
-// kept below 2^993 by exact powers of two (2^960 taken out whenever it passes 2^960). The factors stop
-// early once the exponent passes exponent_cap.
+// (2m - 1)!! = (r + lo) * 2^exponent for m > 150: the odd factors from 301 on multiply 299!!, the running
+// product kept below 2^993 by exact powers of two (2^960 taken out whenever it passes 2^960), and the
+// rounding of every product (Dekker's exact error; a factor below 2^33 splits exactly into its multiples
+// of 2^26 and the rest) gathered in lo: the rounding walk of the m - 150 products, up to 20 ulps for m
+// near 1500, would otherwise start every value of the recurrence. The factors stop early once the
+// exponent passes exponent_cap.
 template <class Policy, class T>
-inline T double_factorial_parts(std::int64_t m, std::int64_t& exponent,
+inline T double_factorial_parts(std::int64_t m, std::int64_t& exponent, T& lo,
                                 std::int64_t exponent_cap = std::numeric_limits<std::int64_t>::max()) {
   constexpr int scale_exponent = 960;
   constexpr T scale = power_of_two(scale_exponent);
   T r = T(double_factorial<Policy>(unsigned(2 * largest_table_order - 1)));
+  T r_lo = 0;
   std::int64_t e = 0;
   for (std::int64_t k = largest_table_order + 1; k <= m && e <= exponent_cap; ++k) {
     if (r > scale) {
       r = std::ldexp(r, -scale_exponent);
+      r_lo = std::ldexp(r_lo, -scale_exponent);
       e += scale_exponent;
     }
-    r *= T(2 * k - 1);
+    const std::int64_t f = 2 * k - 1;
+    const T t = T(f);
+    T r_h = 0, r_l = 0;
+    veltkamp_split(r, r_h, r_l);
+    const T next = r * t;
+    r_lo = r_lo * t + product_error(next, r_h, r_l, T(f & ~std::int64_t(0x3ffffff)), T(f & std::int64_t(0x3ffffff)));
+    r = next;
   }
   exponent = e;
+  lo = r_lo;
   return r;
 }
 
 // (2m - 1)!! s for m > 150, where (2m - 1)!! alone is beyond the range although the product often is not
 // (P_200^200(0.99) is about 3.9e263): the double factorial by its parts, and s enters last through its
 // exponent. Returned as r * fraction(s) with the exponent apart, so that the degree recurrence can start
-// from it even where P_m^m itself is beyond the range.
+// from it even where P_m^m itself is beyond the range; with_low takes the products' roundings lo in
+// (where the double-length recurrence follows: the binary64 steps' own error, up to 52 ulps, dwarfs them).
 template <class Policy, class T>
-T double_factorial_times(std::int64_t m, T s, std::int64_t& exponent) {
+T double_factorial_times(std::int64_t m, T s, std::int64_t& exponent, bool with_low) {
   // Once the product passes 2^4096 even the smallest s (2^-1074) leaves it beyond the range, and the
   // remaining factors (all above 1) are not needed: this bounds the loop for the largest orders.
   std::int64_t e = 0;
-  const T r = double_factorial_parts<Policy, T>(m, e, 4096);
+  T lo = 0;
+  const T r = double_factorial_parts<Policy, T>(m, e, lo, 4096);
   int es = 0;
   const T fs = std::frexp(s, &es);
   exponent = e + es;
-  return r * fs;
+  return r * fs + (with_low ? lo * fs : T(0));  // + 0 leaves the product as it is
 }
 
 // power_parts (below) where the power may lie below the normal range.
@@ -395,8 +416,14 @@ T assoc_legendre_parts(int l, int m, T x, T sm, std::int64_t se, std::int64_t& e
     return (T(2 * n + 1) * x * q1 - T(n + um) * q0) / T(n + 1 - um);
   };
   std::int64_t e = 0;
-  T p0 = um > largest_table_order ? double_factorial_parts<Policy, T>(um, e) * sm
-                  : T(double_factorial<Policy>(unsigned(2 * um - 1))) * sm;
+  T p0;
+  if (um > largest_table_order) {
+    T lo = 0;
+    const T r = double_factorial_parts<Policy, T>(um, e, lo);
+    p0 = r * sm + (double_length_form(u, l, um) ? lo * sm : T(0));
+  } else {
+    p0 = T(double_factorial<Policy>(unsigned(2 * um - 1))) * sm;
+  }
   e += se;
   if (um & 1) p0 = -p0;
   // The fraction of p0, its exponent into e: at m = 150, (2m - 1)!! is near the top of the range and
@@ -531,7 +558,7 @@ T assoc_legendre_core(int l, int m, T x, T s, const detail::unit_offset<T>& u) {
   if (um > detail::largest_table_order && s != 0) {
     // (2m - 1)!! overflows on its own: P_m^m = p0 * 2^e, and the recurrence runs on the scaled terms.
     std::int64_t e = 0;
-    T p0 = detail::double_factorial_times<Policy>(um, s, e);
+    T p0 = detail::double_factorial_times<Policy>(um, s, e, detail::double_length_form(u, l, um));
     if (um & 1) p0 = -p0;
     if (m == l) return detail::times_power_of_two(p0, e);
     if (u.active) {

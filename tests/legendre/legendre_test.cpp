@@ -90,8 +90,8 @@ TEST(SphLegendre, ReferenceData) {
 // in ulps of the envelope of the oscillation (tools/refgen/legendre_near_one.py). The plain recurrence
 // lost about l^2 ulps there (5.4e6 at P_5000(1 - 2^-53), 1.5e5 at P_1861(-0.9999999163970642)). Measured
 // on these rows with |x| > 1/2: up to 128 steps (l - m), in binary64, at most 10.0 (P_100^50(0.99999985));
-// beyond, to double length, 0.49 for P_l and 2.8 for m <= 150 (P_246^115(0.864), the start value), and
-// 11.3 for m > 150 (P_2982^1390(0.99999999), the rounding of the (2m - 1)!! product). The binary64 steps
+// beyond, to double length, 0.49 for P_l and 2.8 for m > 0 (P_246^115(0.864), the start value), where
+// the rounding of the (2m - 1)!! product had added up to 11.3 (P_2982^1390(0.99999999)). The binary64 steps
 // reached 137 there (P_4834(-0.5433)), 177 at P_700^30(0.99739), near a zero before the oscillation, and
 // 36 at P_248^119(0.7807), one step past the switch. The spherical function with |cos theta| > 1/2: at
 // most 8.0 up to degree 1000 (l = 100, m = 40, theta = 2 pi - 0.01), 15.0 above (l = 4000, m = 20,
@@ -101,8 +101,7 @@ TEST(SphLegendre, ReferenceData) {
 double near_one_bound(double l, double m, double x) {
   if (!(std::fabs(x) > 0.5 && std::fabs(x) <= 1)) return legendre_bound(l, x);
   const double order = m > 2147483647 ? 4294967296 - m : m;  // an order read as negative: -(2^32 - m)
-  if (l - order <= 128) return 12;
-  return order <= 150 ? 4 : 12;
+  return l - order <= 128 ? 12 : 4;
 }
 double poles_bound(double l, double theta) {
   if (std::fabs(std::cos(theta)) <= 0.5) return sph_legendre_bound(l);
