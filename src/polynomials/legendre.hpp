@@ -20,8 +20,10 @@
 // 1/n of it for small m), and the coefficient (2m - 1)/(n + 1 - m) does not depend on the terms: a step
 // has two roundings of the terms' size, and its chain of dependent operations holds no division. The
 // power factor is formed there from 1 - x^2 = (1 - |x|)(1 + |x|) with the rounding of that product taken
-// back in to first order, (m/2) lo/hi, so that the power does not multiply it by m/2. Elsewhere the plain
-// forms serve (their steps do not cancel there).
+// back in to first order, (m/2) lo/hi, so that the power does not multiply it by m/2. Beyond 128 steps the
+// rounding of the binary64 steps walks (up to 1.8e2 envelope ulps by degree 5000), and the difference
+// form carries its terms and each operation of its step to double length (double_length_steps). Elsewhere
+// the plain forms serve (their steps do not cancel there).
 //
 // Special cases: |x| > 1 is a domain error (EDOM, NaN) for every degree and order. A NaN x passes that test
 // and gives NaN, except where the function is a constant: P_0 = 1, and P_l^m = 0 for m > l. An order
@@ -92,21 +94,138 @@ inline T reflected(const unit_offset<T>& u, std::int64_t l, std::int64_t m, T v)
   return u.negative && ((l + m) & 1) ? -v : v;
 }
 
-// Beyond this many steps (l - m) the increments of the differences are summed with compensation too: up
-// to it the difference form stays within 64 envelope ulps without (measured at most 49 for l <= 2000),
-// beyond, the rounding walk of that sum reached 119 (P_2400^61(-0.9995)), 57 with it, at about 1.15 times
-// the cost of a step.
-inline constexpr unsigned compensated_difference_steps = 2000;
+// Up to this many steps (l - m) the difference form runs in binary64, the terms summed with compensation:
+// it stays within 52 envelope ulps there (51.4 at P_126^16(0.98588), over 4.9e5 random points with
+// 1/2 < |x| < 1). Beyond, the rounding of the steps walks: 79 at P_208^20(0.99249) after 188 steps,
+// where the value lies near a zero before the oscillation sets in, 137 at P_4834(-0.5433), 104 at
+// P_3973^1388(0.99999999907). No single rounding carries it: the quotient (2m - 1)/(n + 1 - m), the sum
+// delta P + d, the product by the quotient, and the rounded d and P that the next step takes each
+// contributed 5 to 60 ulps there. So the longer recurrences carry the terms, the differences and each
+// operation of the step to double length, and for m > 150 the start value takes the rounding of its
+// (2m - 1)!! product in (up to 20 ulps otherwise): the error is then that of the start value, below 1 ulp
+// for m = 0 and about 3 for m > 0 (the power factor), at about 3.3 times the cost of a binary64 step (2.9
+// at 5000 steps).
+inline constexpr unsigned double_length_steps = 128;
 
-// The difference form over n steps, with the exponent apart when scale is given.
-template <class T, class Step>
-inline T run_difference(unsigned n, T d1, T p1, Step step, std::int64_t* scale) {
-  if (n <= compensated_difference_steps) {
-    return scale ? difference_recurrence_parts<false>(n, d1, p1, step, *scale)
-                 : difference_recurrence<false>(n, d1, p1, step);
+// Whether P_l^m(x) takes the double-length difference form.
+template <class T>
+inline bool double_length_form(const unit_offset<T>& u, std::int64_t l, std::int64_t m) {
+  return u.active && l - m > std::int64_t(double_length_steps);
+}
+
+// s + e = a + b exactly (Knuth's two-sum; no ordering of |a| and |b| needed).
+template <class T>
+inline T two_sum(T a, T b, T& e) {
+  const T s = a + b;
+  const T bb = s - a;
+  e = (a - (s - bb)) + (b - bb);
+  return s;
+}
+
+// s + e = a + b exactly for |a| >= |b| (or a = 0).
+template <class T>
+inline T fast_two_sum(T a, T b, T& e) {
+  const T s = a + b;
+  e = b - (s - a);
+  return s;
+}
+
+// Veltkamp's split a = hi + lo, hi holding the upper 26 bits of the significand, and Dekker's exact
+// rounding error of the product p = round(a b) from the splits of a and b. The step below takes its
+// products' roundings from these rather than from fma, which the x86-64 baseline makes a library call:
+// four multiplications and three additions, inline.
+template <class T>
+inline void veltkamp_split(T a, T& hi, T& lo) {
+  constexpr T splitter = 134217729;  // 2^27 + 1
+  const T c = splitter * a;
+  hi = c - (c - a);
+  lo = a - hi;
+}
+
+template <class T>
+inline T product_error(T p, T a_hi, T a_lo, T b_hi, T b_lo) {
+  return ((a_hi * b_hi - p) + a_hi * b_lo + a_lo * b_hi) + a_lo * b_lo;
+}
+
+// The difference form over n >= 2 steps from P_m^m = p0 with every quantity a double-length pair hi + lo,
+// returned as r * 2^exponent (the sign of P_m^m kept, the reflection not applied). A step, with
+// q = (2m - 1)/(n + 1 - m) = q + q_lo (its remainder) and delta + delta_lo:
+//   a = delta P,  t = a + d,  u = t q,  d += 2 a + u,  P += d,
+// each product with its exact rounding error, each sum by two-sum, and the low parts gathered into the
+// next lo. The terms start from the fraction of p0 (its exponent apart) and are brought back by an exact
+// power of two whenever P passes 2^900: a step multiplies them by at most about 2m + 2 < 2^33, and |d|
+// stays below twice the largest term, so no product (nor a split, 2^27 times its operand) overflows. The
+// terms do not shrink far from P_m^m (|P_l^m| grows from it before it oscillates, and the envelope then
+// grows too), so no lower bound is needed.
+template <bool with_delta_lo, class T>
+T double_length_difference_form(unsigned n, std::int64_t m, T p0, const unit_offset<T>& u,
+                                std::int64_t& exponent) {
+  constexpr T rescale_bound = power_of_two(900);
+  const T delta = u.delta;
+  const T delta_lo = u.delta_lo;
+  T delta_h = 0, delta_l = 0;
+  veltkamp_split(delta, delta_h, delta_l);
+  int e0 = 0;
+  const T f = std::frexp(p0, &e0);
+  std::int64_t e = e0;
+  // d_{m+1} = (2m + (2m + 1) delta) P_m^m and P_{m+1}^m = P_m^m + d_{m+1}.
+  const T b = T(2 * m + 1);
+  const T bd = b * delta;
+  T c_lo = 0;
+  const T c = two_sum(T(2 * m), bd, c_lo);
+  c_lo += std::fma(b, delta, -bd) + (with_delta_lo ? b * delta_lo : T(0));
+  T d = c * f;
+  T d_lo = std::fma(c, f, -d) + c_lo * f;
+  T s_lo = 0;
+  T p = two_sum(f, d, s_lo);
+  T p_lo = 0;
+  p = fast_two_sum(p, s_lo + d_lo, p_lo);
+  const T num = T(2 * m - 1);
+  for (std::int64_t k = 1; k < std::int64_t(n); ++k) {
+    // The quotient, its split and its remainder (num - q den, Sterbenz-exact less the product's error)
+    // do not depend on the terms: off the chain of dependent operations. den < 2^33 splits exactly into
+    // its multiples of 2^26 and the rest.
+    const std::int64_t kd = k + 1;
+    const T den = T(kd);
+    const T den_h = T(kd & ~std::int64_t(0x3ffffff));
+    const T den_l = T(kd & std::int64_t(0x3ffffff));
+    const T q = num / den;
+    T q_h = 0, q_l = 0;
+    veltkamp_split(q, q_h, q_l);
+    const T qd = q * den;
+    const T q_lo = ((num - qd) - product_error(qd, q_h, q_l, den_h, den_l)) / den;
+    T p_h = 0, p_l = 0;
+    veltkamp_split(p, p_h, p_l);
+    const T a = delta * p;
+    const T a_lo = product_error(a, delta_h, delta_l, p_h, p_l) +
+                   (with_delta_lo ? delta * p_lo + delta_lo * p : delta * p_lo);
+    T t_lo = 0;
+    const T t = two_sum(a, d, t_lo);
+    t_lo += a_lo + d_lo;
+    T t_h = 0, t_l = 0;
+    veltkamp_split(t, t_h, t_l);
+    const T uq = t * q;
+    const T uq_lo = product_error(uq, t_h, t_l, q_h, q_l) + (t * q_lo + t_lo * q);
+    T i_lo = 0;
+    const T inc = two_sum(2 * a, uq, i_lo);
+    i_lo += 2 * a_lo + uq_lo;
+    T dn_lo = 0;
+    const T dn = two_sum(d, inc, dn_lo);
+    d = fast_two_sum(dn, dn_lo + (d_lo + i_lo), d_lo);
+    T pn_lo = 0;
+    const T pn = two_sum(p, d, pn_lo);
+    p = fast_two_sum(pn, pn_lo + (p_lo + d_lo), p_lo);
+    if (std::fabs(p) > rescale_bound) [[unlikely]] {
+      const int k2 = std::ilogb(p);
+      p = std::ldexp(p, -k2);
+      p_lo = std::ldexp(p_lo, -k2);
+      d = std::ldexp(d, -k2);
+      d_lo = std::ldexp(d_lo, -k2);
+      e += k2;
+    }
   }
-  return scale ? difference_recurrence_parts<true>(n, d1, p1, step, *scale)
-               : difference_recurrence<true>(n, d1, p1, step);
+  exponent = e;
+  return p + p_lo;
 }
 
 // P_l^m(x) for 0 <= m < l by the difference form (see the file comment) from P_m^m = p0, at
@@ -116,10 +235,19 @@ inline T run_difference(unsigned n, T d1, T p1, Step step, std::int64_t* scale) 
 template <class T>
 T difference_form(std::int64_t l, std::int64_t m, T p0, const unit_offset<T>& u,
                   std::int64_t* scale = nullptr) {
+  const unsigned n = unsigned(l - m);
+  if (n > double_length_steps) {
+    std::int64_t e = 0;
+    const T r = reflected(u, l, m,
+                          u.delta_lo == 0 ? double_length_difference_form<false>(n, m, p0, u, e)
+                                          : double_length_difference_form<true>(n, m, p0, u, e));
+    if (scale == nullptr) return times_power_of_two(r, e);
+    *scale += e;
+    return r;
+  }
   const T delta = u.delta;
   const T d1 = (T(2 * m) + T(2 * m + 1) * delta) * p0;
   const T p1 = p0 + d1;
-  const unsigned n = unsigned(l - m);
   T r;
   if (u.delta_lo == 0) {
     const auto step = [m, delta](std::int64_t c, T d, T p) {
@@ -127,7 +255,7 @@ T difference_form(std::int64_t l, std::int64_t m, T p0, const unit_offset<T>& u,
       const T q = T(2 * m - 1) / T(k + 1 - m);  // off the chain of dependent operations
       return std::fma(2 * delta, p, (delta * p + d) * q);
     };
-    r = run_difference(n, d1, p1, step, scale);
+    r = scale ? difference_recurrence_parts(n, d1, p1, step, *scale) : difference_recurrence(n, d1, p1, step);
   } else {
     // delta + delta_lo: the low part enters every step, since a rounded delta would turn the phase of
     // P_l^m(cos theta) by l times its rounding.
@@ -138,7 +266,7 @@ T difference_form(std::int64_t l, std::int64_t m, T p0, const unit_offset<T>& u,
       const T dp = delta * p + lo * p;
       return std::fma(2 * delta, p, (dp + d) * q + 2 * (lo * p));
     };
-    r = run_difference(n, d1, p1, step, scale);
+    r = scale ? difference_recurrence_parts(n, d1, p1, step, *scale) : difference_recurrence(n, d1, p1, step);
   }
   return reflected(u, l, m, r);
 }
@@ -156,41 +284,55 @@ T legendre_p_recurrence(unsigned l, T x) {
   });
 }
 
-// (2m - 1)!! = r * 2^exponent for m > 150: the odd factors from 301 on multiply 299!!, the running product
-// kept below 2^993 by exact powers of two (2^960 taken out whenever it passes 2^960). The factors stop
-// early once the exponent passes exponent_cap.
+// (2m - 1)!! = (r + lo) * 2^exponent for m > 150: the odd factors from 301 on multiply 299!!, the running
+// product kept below 2^993 by exact powers of two (2^960 taken out whenever it passes 2^960), and the
+// rounding of every product (Dekker's exact error; a factor below 2^33 splits exactly into its multiples
+// of 2^26 and the rest) gathered in lo: the rounding walk of the m - 150 products, up to 20 ulps for m
+// near 1500, would otherwise start every value of the recurrence. The factors stop early once the
+// exponent passes exponent_cap.
 template <class Policy, class T>
-inline T double_factorial_parts(std::int64_t m, std::int64_t& exponent,
+inline T double_factorial_parts(std::int64_t m, std::int64_t& exponent, T& lo,
                                 std::int64_t exponent_cap = std::numeric_limits<std::int64_t>::max()) {
   constexpr int scale_exponent = 960;
   constexpr T scale = power_of_two(scale_exponent);
   T r = T(double_factorial<Policy>(unsigned(2 * largest_table_order - 1)));
+  T r_lo = 0;
   std::int64_t e = 0;
   for (std::int64_t k = largest_table_order + 1; k <= m && e <= exponent_cap; ++k) {
     if (r > scale) {
       r = std::ldexp(r, -scale_exponent);
+      r_lo = std::ldexp(r_lo, -scale_exponent);
       e += scale_exponent;
     }
-    r *= T(2 * k - 1);
+    const std::int64_t f = 2 * k - 1;
+    const T t = T(f);
+    T r_h = 0, r_l = 0;
+    veltkamp_split(r, r_h, r_l);
+    const T next = r * t;
+    r_lo = r_lo * t + product_error(next, r_h, r_l, T(f & ~std::int64_t(0x3ffffff)), T(f & std::int64_t(0x3ffffff)));
+    r = next;
   }
   exponent = e;
+  lo = r_lo;
   return r;
 }
 
 // (2m - 1)!! s for m > 150, where (2m - 1)!! alone is beyond the range although the product often is not
 // (P_200^200(0.99) is about 3.9e263): the double factorial by its parts, and s enters last through its
 // exponent. Returned as r * fraction(s) with the exponent apart, so that the degree recurrence can start
-// from it even where P_m^m itself is beyond the range.
+// from it even where P_m^m itself is beyond the range; with_low takes the products' roundings lo in
+// (where the double-length recurrence follows: the binary64 steps' own error, up to 52 ulps, dwarfs them).
 template <class Policy, class T>
-T double_factorial_times(std::int64_t m, T s, std::int64_t& exponent) {
+T double_factorial_times(std::int64_t m, T s, std::int64_t& exponent, bool with_low) {
   // Once the product passes 2^4096 even the smallest s (2^-1074) leaves it beyond the range, and the
   // remaining factors (all above 1) are not needed: this bounds the loop for the largest orders.
   std::int64_t e = 0;
-  const T r = double_factorial_parts<Policy, T>(m, e, 4096);
+  T lo = 0;
+  const T r = double_factorial_parts<Policy, T>(m, e, lo, 4096);
   int es = 0;
   const T fs = std::frexp(s, &es);
   exponent = e + es;
-  return r * fs;
+  return r * fs + (with_low ? lo * fs : T(0));  // + 0 leaves the product as it is
 }
 
 // power_parts (below) where the power may lie below the normal range.
@@ -274,8 +416,14 @@ T assoc_legendre_parts(int l, int m, T x, T sm, std::int64_t se, std::int64_t& e
     return (T(2 * n + 1) * x * q1 - T(n + um) * q0) / T(n + 1 - um);
   };
   std::int64_t e = 0;
-  T p0 = um > largest_table_order ? double_factorial_parts<Policy, T>(um, e) * sm
-                  : T(double_factorial<Policy>(unsigned(2 * um - 1))) * sm;
+  T p0;
+  if (um > largest_table_order) {
+    T lo = 0;
+    const T r = double_factorial_parts<Policy, T>(um, e, lo);
+    p0 = r * sm + (double_length_form(u, l, um) ? lo * sm : T(0));
+  } else {
+    p0 = T(double_factorial<Policy>(unsigned(2 * um - 1))) * sm;
+  }
   e += se;
   if (um & 1) p0 = -p0;
   // The fraction of p0, its exponent into e: at m = 150, (2m - 1)!! is near the top of the range and
@@ -410,7 +558,7 @@ T assoc_legendre_core(int l, int m, T x, T s, const detail::unit_offset<T>& u) {
   if (um > detail::largest_table_order && s != 0) {
     // (2m - 1)!! overflows on its own: P_m^m = p0 * 2^e, and the recurrence runs on the scaled terms.
     std::int64_t e = 0;
-    T p0 = detail::double_factorial_times<Policy>(um, s, e);
+    T p0 = detail::double_factorial_times<Policy>(um, s, e, detail::double_length_form(u, l, um));
     if (um & 1) p0 = -p0;
     if (m == l) return detail::times_power_of_two(p0, e);
     if (u.active) {

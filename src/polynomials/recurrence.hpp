@@ -20,10 +20,8 @@
 // recurrences at x = +-1), p_{c+1} is the small difference of two large products in the plain form and
 // the rounding of every step is amplified; the differences carry that small part by themselves. The sum
 // of the differences is compensated (Kahan): the rounding error of each addition enters the next one, so
-// that the terms do not drift where the differences lie far below them. On request the sum of the
-// increments into the differences is compensated as well, for long recurrences, where its rounding walk
-// (growing like the square root of the number of steps) would show. Overflow is handled as above, the
-// difference, the term and the compensations scaled together.
+// that the terms do not drift where the differences lie far below them. Overflow is handled as above,
+// the difference, the term and the compensation scaled together.
 #pragma once
 
 #include <algorithm>
@@ -80,17 +78,13 @@ inline T forward_recurrence(unsigned n, T p0, T p1, Step step) {
 }
 
 // The difference form on terms kept as p * 2^scale (see the file comment); returns p_n / 2^scale with
-// scale updated. step(c, d_c, p_c) gives the increment d_{c+1} - d_c; with compensate_difference the sum
-// of the increments is compensated as well.
-template <bool compensate_difference, class T, class Step>
+// scale updated. step(c, d_c, p_c) gives the increment d_{c+1} - d_c.
+template <class T, class Step>
 inline T difference_recurrence_parts(unsigned n, T d, T p, Step step, std::int64_t& scale) {
   constexpr int headroom = 8;
-  T c = 0;   // the compensations: minus the parts of the sums that the last additions lost
-  T dc = 0;
+  T c = 0;  // the compensation: minus the part of the sum that the last addition lost
   for (std::int64_t k = 1; k < n; ++k) {
-    T inc = step(k, d, p);
-    T y1 = inc - dc;
-    T dn = compensate_difference ? d + y1 : d + inc;
+    T dn = d + step(k, d, p);
     T y = dn - c;
     T t = p + y;
     if (!std::isfinite(t) && std::isfinite(p) && std::isfinite(d)) [[unlikely]] {
@@ -98,15 +92,11 @@ inline T difference_recurrence_parts(unsigned n, T d, T p, Step step, std::int64
       p = std::ldexp(p, -e);
       d = std::ldexp(d, -e);
       c = std::ldexp(c, -e);
-      dc = std::ldexp(dc, -e);
       scale += e;
-      inc = step(k, d, p);
-      y1 = inc - dc;
-      dn = compensate_difference ? d + y1 : d + inc;
+      dn = d + step(k, d, p);
       y = dn - c;
       t = p + y;
     }
-    if constexpr (compensate_difference) dc = (dn - d) - y1;
     c = (t - p) - y;
     p = t;
     d = dn;
@@ -114,19 +104,11 @@ inline T difference_recurrence_parts(unsigned n, T d, T p, Step step, std::int64
   return p - c;
 }
 
-template <bool compensate_difference, class T, class Step>
+template <class T, class Step>
 inline T difference_recurrence(unsigned n, T d1, T p1, Step step) {
-  T d = d1, p = p1, c = 0, dc = 0;
+  T d = d1, p = p1, c = 0;
   for (std::int64_t k = 1; k < n; ++k) {
-    const T inc = step(k, d, p);
-    if constexpr (compensate_difference) {
-      const T y1 = inc - dc;
-      const T dn = d + y1;
-      dc = (dn - d) - y1;
-      d = dn;
-    } else {
-      d += inc;
-    }
+    d += step(k, d, p);
     const T y = d - c;
     const T t = p + y;
     c = (t - p) - y;
@@ -134,7 +116,7 @@ inline T difference_recurrence(unsigned n, T d1, T p1, Step step) {
   }
   if (std::isfinite(p) || !std::isfinite(d1) || !std::isfinite(p1)) return p - c;
   std::int64_t scale = 0;
-  const T r = difference_recurrence_parts<compensate_difference>(n, d1, p1, step, scale);
+  const T r = difference_recurrence_parts(n, d1, p1, step, scale);
   return scale == 0 ? r : times_power_of_two(r, scale);
 }
 

@@ -3,7 +3,8 @@
 //   Re Y_n^m = sqrt((2n + 1)/(4 pi) * (n - m)!/(n + m)!) P_n^m(cos theta) cos(m phi).
 //
 // Method: the associated Legendre recurrence at x = cos theta with |sin theta|^m as its power factor, the
-// factorial ratio as Gamma(n - m + 1)/Gamma(n + m + 1). Where |cos theta| > 1/2 the recurrence runs in its
+// factorial ratio as Gamma(n - m + 1)/Gamma(n + m + 1) where that quotient is a table quotient or a short
+// product, else as the compensated product of its 2m factors. Where |cos theta| > 1/2 the recurrence runs in its
 // difference form on |cos theta| = 1 + delta, delta = -2 sin^2(t/2) taken from the angle itself, t its
 // distance to the nearest multiple of pi (formed with the low part of pi or 2 pi): the rounded cosine
 // would lose the low bits of theta near the poles (1 - cos theta ~ theta^2/2), and P_n^m there changes by
@@ -151,8 +152,19 @@ T harmonic_amplitude(unsigned n, unsigned m, T theta) {
   if (se == 0 && ratio_normal) {
     const T leg = assoc_legendre_core<Policy>(int(n), int(m), x, power, u);
     if (std::isfinite(leg)) {
-      // (n - m)!/(n + m)!; n <= 2^31 - 1 keeps 2n + 1, n - m + 1 and 2m exact as 32-bit values.
-      const T q = tgamma_delta_ratio<Policy>(T(n - m + 1), T(2 * m));
+      // (n - m)!/(n + m)!; n <= 2^31 - 1 keeps 2n + 1, n - m + 1 and 2m exact as 32-bit values. Where the
+      // gamma quotient takes its Lanczos form (see plain_factorial_ratio) its power multiplies the
+      // rounding of its base by n - m (980 ulps at n = 2000, m = 10), and the compensated product of the
+      // 2m factors (within 2 ulps, about 5 ns a factor) serves instead.
+      T q;
+      if (detail::plain_factorial_ratio(n, m)) {
+        q = tgamma_delta_ratio<Policy>(T(n - m + 1), T(2 * m));
+      } else {
+        std::int64_t eq = 0;
+        T cq = 0;
+        const T inverse = 1 / detail::factorial_ratio_parts(std::int64_t(n), std::int64_t(m), eq, cq);
+        q = detail::times_power_of_two(inverse - inverse * cq, -eq);
+      }
       return std::sqrt(q * (T(2 * n + 1) / T(constants::four_pi))) * leg;
     }
   }

@@ -89,29 +89,33 @@ TEST(SphLegendre, ReferenceData) {
 // on both sides of |x| = 1/2 and |cos theta| = 1/2, up to degree 5000 and order 3064, and the error is
 // in ulps of the envelope of the oscillation (tools/refgen/legendre_near_one.py). The plain recurrence
 // lost about l^2 ulps there (5.4e6 at P_5000(1 - 2^-53), 1.5e5 at P_1861(-0.9999999163970642)). Measured
-// on these rows with |x| > 1/2: at most 27 up to degree 2000; above, 35 for P_l and 104 for
-// P_3973^1388(0.99999999907), where the function grows before it oscillates and the relative rounding of
-// 2585 steps adds up (the plain form: 183). The spherical function with |cos theta| > 1/2: at most 92 up
-// to degree 1000, 438 above (l = 4000, m = 20, theta = pi + 0.05, where the Lanczos ratio
-// (l - m)!/(l + m)! carries most of it). Where |x| <= 1/2 (|cos theta| <= 1/2) the plain forms and the
-// bounds above serve.
-double near_one_bound(double l, double x) {
+// on these rows with |x| > 1/2: up to 128 steps (l - m), in binary64, at most 10.0 (P_100^50(0.99999985));
+// beyond, to double length, 0.49 for P_l and 2.8 for m > 0 (P_246^115(0.864), the start value), where
+// the rounding of the (2m - 1)!! product had added up to 11.3 (P_2982^1390(0.99999999)). The binary64 steps
+// reached 137 there (P_4834(-0.5433)), 177 at P_700^30(0.99739), near a zero before the oscillation, and
+// 36 at P_248^119(0.7807), one step past the switch. The spherical function with |cos theta| > 1/2: at
+// most 8.0 up to degree 1000 (l = 100, m = 40, theta = 2 pi - 0.01), 15.0 above (l = 4000, m = 20,
+// theta = 2.0944), with the ratio (l - m)!/(l + m)! as a compensated product; its Lanczos form reached 92
+// (l = 1000, m = 700) and 438 (l = 4000, m = 20, theta = pi + 0.05). Where |x| <= 1/2 (|cos theta| <= 1/2)
+// the plain forms and the bounds above serve.
+double near_one_bound(double l, double m, double x) {
   if (!(std::fabs(x) > 0.5 && std::fabs(x) <= 1)) return legendre_bound(l, x);
-  return l <= 2000 ? 32 : 112;
+  const double order = m > 2147483647 ? 4294967296 - m : m;  // an order read as negative: -(2^32 - m)
+  return l - order <= 128 ? 12 : 4;
 }
 double poles_bound(double l, double theta) {
   if (std::fabs(std::cos(theta)) <= 0.5) return sph_legendre_bound(l);
-  return l <= 1000 ? 96 : 448;
+  return l <= 1000 ? 10 : 16;
 }
 
 TEST(Legendre, NearPlusMinusOne) {
   zarvo::test::check_reference("legendre_near_one", legendre_of,
-                               [](std::span<const double> a) { return near_one_bound(degree(a[0]), a[1]); });
+                               [](std::span<const double> a) { return near_one_bound(degree(a[0]), 0, a[1]); });
 }
 
 TEST(AssocLegendre, NearPlusMinusOne) {
   zarvo::test::check_reference("assoc_legendre_near_one", assoc_legendre_of,
-                               [](std::span<const double> a) { return near_one_bound(degree(a[0]), a[2]); });
+                               [](std::span<const double> a) { return near_one_bound(degree(a[0]), a[1], a[2]); });
 }
 
 TEST(SphLegendre, NearThePoles) {

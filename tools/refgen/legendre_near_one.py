@@ -112,10 +112,14 @@ def legendre_dataset():
         for x in XS + [-x for x in XS]:
             p, s = assoc_value(l, 0, x)
             add(ds, (l, x), p, s)
-    # Both sides of 2000 steps, beyond which the increments are summed with compensation as well.
+    # Long recurrences, up to 5000 steps, on both sides of 2000 steps.
     for l, x in [(1861, -0.9999999163970642), (997, 0.9999998458899376), (4999, -0.7168556538950372),
                  (3889, -0.7168556538950372), (2, 0.75), (U32 - 1 - 1000, 0.999999), (2000, 0.9997335847341808),
-                 (2001, 0.9997335847341808), (4714, 0.9999998494694369), (2845, -0.9999999999999999)]:
+                 (2001, 0.9997335847341808), (4714, 0.9999998494694369), (2845, -0.9999999999999999),
+                 # Beyond 128 steps the recurrence runs to double length; where the binary64 steps walked
+                 # farthest (found by a random sweep of degrees up to 5000).
+                 (4834, float.fromhex("-0x1.16ac608465188p-1")), (3878, float.fromhex("0x1.1f962d51280bp-1")),
+                 (4953, float.fromhex("0x1.0be20292206fap-1"))]:
         d = U32 - 1 - l if l > 2**31 else l
         p, s = assoc_value(d, 0, x)
         add(ds, (l, x), p, s)
@@ -139,9 +143,14 @@ def assoc_dataset():
                     (2500, 2000, -0.99999), (4000, 1100, 0.9999999)]:
         p, s = assoc_value(l, m, x)
         add(ds, (l, m, x), p, s)
-    # Both sides of 2000 steps (l - m), beyond which the increments are summed with compensation as well.
+    # Long recurrences, on both sides of 2000 steps (l - m).
     for l, m, x in [(2061, 61, -0.9995162805823723), (2062, 61, -0.9995162805823723), (2400, 61, -0.9995162805823723),
-                    (3973, 1388, 0.9999999990732094), (2509, 1371, -0.999999965661899)]:
+                    (3973, 1388, 0.9999999990732094), (2509, 1371, -0.999999965661899),
+                    # Beyond 128 steps (l - m), where the binary64 steps walked farthest: near a zero before the
+                    # oscillation sets in, and 129 and 131 steps, just past the switch.
+                    (208, 20, float.fromhex("0x1.fc285242e8c65p-1")), (700, 30, float.fromhex("0x1.ff51225b67555p-1")),
+                    (2006, 27, float.fromhex("0x1.ffe8b2944dbcap-1")), (2982, 1390, float.fromhex("0x1.ffffffda7fe28p-1")),
+                    (248, 119, float.fromhex("0x1.41bf2b85eda99p-1")), (246, 115, float.fromhex("0x1.ba93d2a14a916p-1"))]:
         p, s = assoc_value(l, m, x)
         add(ds, (l, m, x), p, s)
     # Negative orders m - 2^32 = -k: (l - k)!/(l + k)! P_l^k.
