@@ -31,6 +31,7 @@
 #include <limits>
 
 #include "bessel/bessel_common.hpp"
+#include "bessel/division_pair.hpp"
 #include "core/constants.hpp"
 #include "core/evaluation.hpp"
 #include "policies/policies.hpp"
@@ -178,24 +179,39 @@ namespace detail {
 
 // The I ratio fraction (ratio_fraction with sign +1 and the budget iteration_limit) as a state advanced
 // one step at a time, so that the I/K engine can take its steps inside the loops of K: the two chains
-// of dependent divisions then overlap. Each step is the loop body of ratio_fraction, in the same order;
-// active turns false when the stopping test passes or the budget is spent (k = iteration_limit).
+// of dependent divisions then overlap. Each step computes what the loop body of ratio_fraction computes,
+// on the same operands: C = b_k + 1/C, D = 1/(b_k + D) (a zero C or b_k + D replaced by tiny),
+// delta = C D, f = f delta; active turns false when the stopping test passes or the budget is spent
+// (k = iteration_limit). The two divisions of a step are independent of each other and go as one pair
+// (lane_pair): the state keeps C and E = b_k + D, the denominator of the next D, so that step k divides
+// (1, 1) by (C, E) and then adds (b_k, b_{k+1}), with b_{k+1} formed a step ahead.
 // Constructed inactive where the first coefficient 2(v + 1)/x overflows (see cf_i_ratio).
 template <class T>
 struct i_ratio_steps {
   T v, x;
-  T C, D, f;
+  lane_pair<T> ce;  // C and E = b_k + D at the start of step k, each nonzero
+  T b;              // b_k
+  T f;
   std::uint64_t k;
   bool first_finite;
   bool active;
 
   i_ratio_steps(T v0, T x0, bool wanted)
-      : v(v0), x(x0), C(T(bessel_tiny)), D(0), f(T(bessel_tiny)), k(1),
-        first_finite(std::isfinite(2 * (v0 + 1) / x0)), active(wanted && first_finite && k < iteration_limit) {}
+      : v(v0), x(x0), ce(), b(2 * (v0 + 1) / x0), f(T(bessel_tiny)), k(1), first_finite(std::isfinite(b)),
+        active(wanted && first_finite && k < iteration_limit) {
+    ce = lane_pair<T>::of(T(bessel_tiny), b + T(0)).zeros_replaced(T(bessel_tiny));
+  }
 
   [[gnu::always_inline]] void step() {
     constexpr T eps = std::numeric_limits<T>::epsilon();
-    const T delta = lentz_step<1>(2 * (v + T(k)) / x, C, D, f);
+    const T b_next = 2 * (v + T(k + 1)) / x;
+    const lane_pair<T> r = lane_pair<T>::of(T(1), T(1)) / ce;  // 1/C, D = 1/E
+    ce = r + lane_pair<T>::of(b, b_next);                      // C = b_k + 1/C, E = b_{k+1} + D
+    if (ce.any_zero()) [[unlikely]]
+      ce = ce.zeros_replaced(T(bessel_tiny));
+    b = b_next;
+    const T delta = ce.low() * r.high();
+    f *= delta;
     if (std::fabs(delta - 1) <= 2 * eps) {
       active = false;
       return;

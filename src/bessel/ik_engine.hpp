@@ -230,14 +230,17 @@ inline void ik_rescaled(const ik_split<T>& s, T x, const k_pair_start<T>& st, co
   K = pv.k_overflowed ? r.value(prev) : (st.e_scaled ? scaled_exp_value(pv.kv, 0, -x) : pv.kv);
   T Iv = pv.iv;
   if (s.wants_i && !pv.asymptotic) {
+    // The denominator halved where it passes the range: its scale one more than that of prev, current.
     T d = prev * pv.fv + current;
+    std::int64_t d_scale = scale;
     if (!std::isfinite(d)) {
       d = (prev * T(0.5)) * pv.fv + current * T(0.5);
-      scale += 1;
+      d_scale += 1;
     }
-    Iv = wronskian_quotient(x, d, scale, -y);
+    Iv = wronskian_quotient(x, d, d_scale, -y);
   }
   I = Iv;
+  // K_v is prev at the scale of the recurrence, whatever the denominator's.
   if (s.reflect && s.sine != 0) I = Iv + scaled_exp_value((s.sine * T(constants::two_over_pi)) * prev, scale, y);
   report_underflow<Policy>(s.requested_k, K, s.wants_i, I);
 }

@@ -175,9 +175,11 @@ def build():
                "from x of about 2600 on, far beyond the overflow.")
     p += grid([0.3, 1.5, 5.5], [2700.0, 3000.0, 1e4, 1e6, 1e300])
     p = region("cyl_bessel_i_negative", "i", "Negative orders: the reflection I_-v = I_v + (2/pi) sin(pi v) K_v; "
-               "integral negative orders, whose sine is zero.")
+               "integral negative orders, whose sine is zero; an order where the Wronskian denominator "
+               "K_|v| f + K_|v|+1 passes the range while K_|v| does not.")
     p += grid([-1e-10, -0.3, -0.7, -1.3, -2.5, -7.5, -20.6, -50.5, -100.3], [0.1, 1.0, 1.5, 3.0, 10.0, 50.0])
     p += grid([-1.0, -2.0, -5.0, -30.0], [0.5, 1.0, 3.0, 10.0])
+    p += [(-147.51482212545775, 0.9)]
     p = region("cyl_bessel_i_negative_x", "i", "x < 0 with integral orders, (-1)^nu I_nu(-x).")
     p += grid([0.0, 1.0, 2.0, 3.0, 4.0, 7.0, 20.0, -1.0, -2.0, -3.0], [-0.5, -1.0, -3.0, -20.0])
     p = region("cyl_bessel_i_extremes", "i", "Ranges the plain method cannot hold: x from 700 to 850 (K e^x "
