@@ -161,20 +161,31 @@ inline scaled_value<T> series_first_term(T v, T x, T d) {
 // spherical series), as its sum times 2^exponent: term k is term k-1 times -(x/2)^2 / (k (k + v + d - 1)),
 // the denominator formed as k + v for d = 1 and (k + v) + 1/2 for d = 3/2. An exhausted budget is an
 // evaluation error reported under the caller's literal.
+// The ratios of the first terms are taken before the first term: they do not depend on it, and their
+// divisions then run beside the power and Gamma instead of on the summation's path. A count of
+// 4 + 3x (at most 24) covers the terms the sum needs for x < 5; further ratios are formed as they come.
+inline constexpr int ratios_ahead_max = 24;
+
 template <class Policy, bool half_integral_shift, class T>
 inline scaled_value<T> ascending_series(T v, T x, const char* function) {
   constexpr T eps = std::numeric_limits<T>::epsilon();
+  const T mult = -((x / 2) * (x / 2));
+  auto ratio = [mult, v](std::uint64_t k) {
+    if constexpr (half_integral_shift)
+      return mult / (T(k) * (T(k) + v + T(0.5)));
+    else
+      return mult / (T(k) * (T(k) + v));
+  };
+  const int ahead = x < T(ratios_ahead_max - 4) / 3 ? 4 + int(3 * x) : ratios_ahead_max;
+  T ratios[ratios_ahead_max];
+  for (int i = 0; i < ahead; ++i) ratios[i] = ratio(std::uint64_t(i) + 1);
   const scaled_value<T> first = series_first_term<Policy>(v, x, half_integral_shift ? T(1.5) : T(1));
   if (first.mantissa == 0) return {T(0), 0};
-  const T mult = -((x / 2) * (x / 2));
   T term = first.mantissa;
   std::uint64_t k = 0;
   auto next = [&] {
     ++k;
-    if constexpr (half_integral_shift)
-      term *= mult / (T(k) * (T(k) + v + T(0.5)));
-    else
-      term *= mult / (T(k) * (T(k) + v));
+    term *= k <= std::uint64_t(ahead) ? ratios[k - 1] : ratio(k);
     return term;
   };
   std::uint64_t budget = iteration_limit;

@@ -89,6 +89,9 @@ namespace detail {
 
 inline constexpr const char* tgamma_literal = "zarvo::math::tgamma<%1%>(%1%)";
 
+// Up to this argument the Lanczos power (z + g - 1/2)^(z - 1/2) is always taken whole.
+inline constexpr double split_power_min = 140;
+
 // Gamma(z) without the final range check.
 template <class Policy, class T>
 T tgamma_core(T z) {
@@ -125,7 +128,9 @@ T tgamma_core(T z) {
   // Near the overflow threshold the power is taken as (zgh^(z/2 - 1/4))^2 with a test before the second
   // factor. z log z > 709 alone misses 142.53 < z < 142.9, where zgh^(z - 1/2) itself overflows although
   // Gamma(z) ~ 1e245 does not; the second test sends that band (from z ~ 142.4) to the split form too.
-  if (z * std::log(z) > constants::exp_limit || (z - T(0.5)) * std::log(zgh) > constants::exp_limit) {
+  // Both tests are false up to z = 140 (694.8 at most there), where the two logarithms are not taken.
+  if (z > T(split_power_min) &&
+      (z * std::log(z) > constants::exp_limit || (z - T(0.5)) * std::log(zgh) > constants::exp_limit)) {
     if (z * std::log(zgh) * T(0.5) > constants::exp_limit)
       return Policy::template overflow_error<T>(tgamma_literal, "Result of tgamma is too large to represent.");
     const T hp = std::pow(zgh, z * T(0.5) - T(0.25));
