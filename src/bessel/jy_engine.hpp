@@ -214,9 +214,9 @@ inline T product_error(T p, T ah, T al, T bh, T bl) {
 
 // C_{u+k+1} = 2(u + k)/x C_{u+k} - C_{u+k-1}, k = 1..n, from prev = C_u, cur = C_{u+1} (x > u + n), with
 // the error of each step carried (see above); leaves prev = C_{u+n}, cur = C_{u+n+1}, each hi + lo
-// rounded once.
+// rounded once. Kept out of line: inlined at its call sites it measured slower.
 template <class T>
-inline void bessel_forward_recurrence_compensated(T u, T x, unsigned n, T& prev, T& cur) {
+[[gnu::noinline]] void bessel_forward_recurrence_compensated(T u, T x, unsigned n, T& prev, T& cur) {
   const T rx = 1 / x;
   T xh, xl;
   dekker_split(x, xh, xl);
