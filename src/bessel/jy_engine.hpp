@@ -269,7 +269,7 @@ inline void jy_large_x(const jy_split<T>& s, T x, jy_scaled<T>& out) {
   constexpr T nan = std::numeric_limits<T>::quiet_NaN();
   const T v = s.v;
   const T u = s.u;
-  out = {nan, nan, 0};
+  T y = nan;
   if (s.request & want_y) {
     if (x <= large_x_j_threshold(v)) {
       T prev = large_x_y(u, x);
@@ -278,14 +278,15 @@ inline void jy_large_x(const jy_split<T>& s, T x, jy_scaled<T>& out) {
         bessel_forward_recurrence_compensated(u, x, s.n, prev, cur);
       else
         bessel_forward_recurrence(u, x, s.n, prev, cur);
-      out.y = prev;
+      y = prev;
     } else {
       // Beyond 33 max(3, v^2) the expansions hold at v itself, for Y as for J: n recurrence steps
       // would only add their roundings (some 60 ulps after 5e3 steps).
-      out.y = large_x_y(v, x);
+      y = large_x_y(v, x);
     }
   }
-  if (s.request & want_j) out.j = large_x_j(v, x);
+  // The result is stored whole, once: stored in parts and copied it was read back across the parts.
+  out = {(s.request & want_j) ? large_x_j(v, x) : nan, y, 0};
 }
 
 // Start values at u and u + 1 for the forward recurrence: j0, y0 at u, j1, y1 at u + 1.
