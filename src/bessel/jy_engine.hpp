@@ -328,7 +328,6 @@ inline bool jy_forward_start(const jy_split<T>& s, T x, jy_scaled<T>& out) {
     st = {(s.request & want_j) ? large_x_j(u, x) : nan, (s.request & want_y) ? large_x_y(u, x) : nan,
           (s.request & want_j) ? large_x_j(u + 1, x) : nan, (s.request & want_y) ? large_x_y(u + 1, x) : nan};
   }
-  out = {nan, nan, 0};
   const bool compensated = compensated_recurrence_applies(s.v, x);
   const auto recur = [&](T& prev, T& cur) {
     if (compensated)
@@ -336,14 +335,9 @@ inline bool jy_forward_start(const jy_split<T>& s, T x, jy_scaled<T>& out) {
     else
       bessel_forward_recurrence(u, x, s.n, prev, cur);
   };
-  if (s.request & want_j) {
-    recur(st.j0, st.j1);
-    out.j = st.j0;
-  }
-  if (s.request & want_y) {
-    recur(st.y0, st.y1);
-    out.y = st.y0;
-  }
+  if (s.request & want_j) recur(st.j0, st.j1);
+  if (s.request & want_y) recur(st.y0, st.y1);
+  out = {(s.request & want_j) ? st.j0 : nan, (s.request & want_y) ? st.y0 : nan, 0};
   return true;
 }
 
