@@ -15,6 +15,9 @@
 //                             below binary64 there; at 30|v| it is still 3e-13), else large_x_y at 0 and 1
 //                             and the forward recurrence
 //   otherwise                 cyl_y_int: the forward recurrence from Y0, Y1
+//   The forward recurrences of integral Y from x = 1000 on with |v| < x carry their rounding along
+//   (bessel_forward_recurrence_compensated): the plain ones add theirs up over |v| steps, to 46 ulps of
+//   the envelope at Y_4872(7695.1).
 //   Forward recurrences keep an infinite term for every later order and give the signed infinity
 //   (ERANGE); (2k/x) Y_k is formed where 2k Y_k alone would overflow.
 // Orders of magnitude above 1e7 (including those beyond the int range and the infinities) take the
@@ -129,7 +132,10 @@ inline T y_int_large_x(T v, T x) {
   } else {
     T prev = large_x_y(T(0), x);
     T cur = large_x_y(T(1), x);
-    bessel_forward_recurrence(T(0), x, unsigned(av) - 1, prev, cur);
+    if (compensated_recurrence_applies(av, x))
+      bessel_forward_recurrence_compensated(T(0), x, unsigned(av) - 1, prev, cur);
+    else
+      bessel_forward_recurrence(T(0), x, unsigned(av) - 1, prev, cur);
     y = cur;
   }
   if (v < 0 && is_odd_integer(v)) y = -y;
@@ -217,7 +223,10 @@ T cyl_y_int(int n, T x) {
     return factor * cur;
   }
   T prev = cyl_y0<Policy>(x);
-  detail::bessel_forward_recurrence(T(0), x, unsigned(n - 1), prev, cur);
+  if (detail::compensated_recurrence_applies(T(n), x))
+    detail::bessel_forward_recurrence_compensated(T(0), x, unsigned(n - 1), prev, cur);
+  else
+    detail::bessel_forward_recurrence(T(0), x, unsigned(n - 1), prev, cur);
   const T r = factor * cur;
   if (std::isinf(r)) return detail::signed_overflow<Policy>(r, function);
   return r;

@@ -8,26 +8,33 @@
 //                                                power series when Y_{v+1} overflowed (the Wronskian has
 //                                                no digits left then)
 //   x > limit                                    J: large_x_j at v; Y: large_x_y at v beyond 33 max(3, v^2),
-//                                                below it at u, u + 1 and forward
+//                                                below it at u, u + 1 and forward (from x = 1000 on
+//                                                and below x with the rounding carried)
 //   x > 8 and x > 1.01 v                         the forward start: J and Y at u and u + 1 from Hankel's
 //                                                expansion (x < 1000, where it converges at both orders:
 //                                                for every u from x = 19.8 on, at every x for u = -1/2)
 //                                                or from the large-argument forms (x >= 1000), then the
 //                                                forward recurrence to v, which is stable for orders
-//                                                below x (its roundings add up like a random walk): n
-//                                                steps instead of Steed's first fraction of about x
-//                                                steps and n steps back. In ulps of the envelope
+//                                                below x (its roundings add up like a random walk,
+//                                                so from x = 1000 on it carries them along, see
+//                                                bessel_forward_recurrence_compensated): n steps
+//                                                instead of Steed's first fraction of about x steps
+//                                                and n steps back. In ulps of the envelope
 //                                                sqrt(J^2 + Y^2), the worst of 10^4 draws or more
 //                                                against mpmath (in brackets Steed's, of 300 to 1800
 //                                                draws): J 22 for 8 < x < 1e3 and v <= x/1.5 (441),
-//                                                51 (69 once in 10^4 draws beyond x = 6000) for
-//                                                1e3 <= x < 1e4 (Steed 2689), 110 for
-//                                                1.1 v <= x < 1.5 v (Steed 3563), 191 for
-//                                                1.01 v < x < 1.1 v (Steed 591); Y alone (x <= 304)
-//                                                at most 20 (Steed 134), both for negative orders 81
-//                                                and 49 (Steed 2676 and 2477); against the
-//                                                uniform expansion for v from 1e4 to 1e7 at most
-//                                                1.7 sqrt(v) (Steed up to 3.4e6). Steed stays from
+//                                                below 1e3 J 25 and Y 23 for 1.1 v <= x < 1.5 v, 59
+//                                                and 49 for 1.01 v < x < 1.1 v (4e3 draws each);
+//                                                from x = 1e3 on J and Y at most 4.3 (6.5e4 draws,
+//                                                x below 3e4, every order below x/1.01, integral
+//                                                Y included; the plain recurrence 70 for
+//                                                v <= x/1.5, 140 and 198 in the two bands nearer x,
+//                                                Steed 2689, 3563 and 591); Y alone (x <= 304) at
+//                                                most 20 (Steed 134), both for negative orders 81 and
+//                                                49 (Steed 2676 and 2477); against the uniform
+//                                                expansion for v from 1e4 to 1e7 and x/v from 1.02
+//                                                to 3 at most 2.6 (300 draws; the plain recurrence
+//                                                1.7 sqrt(v), Steed up to 3.4e6). Steed stays from
 //                                                1.01 v down: between v and 1.01 v the two measured
 //                                                even below x = 1000, and below v the recurrence runs
 //                                                past the turning point, where J decays and its error
@@ -174,6 +181,76 @@ inline jy_scaled<T> jy_temme(const jy_split<T>& s, T x) {
   return r;
 }
 
+// From x = 1000 on, orders below x: the forward recurrence with its rounding carried along. The plain
+// recurrence rounds the stored terms once per step or more (the sum u + k, the product, the quotient, the
+// difference), and over the n steps those roundings add up like a random walk, to about sqrt(n)/2 ulps
+// of the envelope (a correctly rounded step measured barely better: it is the rounding of the stored
+// term that adds up, not that of one operation). Here each term is hi + lo: hi runs the recurrence
+// with the coefficient's leading part, and lo the same recurrence on the exact error of each hi step
+// (the coefficient 2(u + k)/x as ch + cl to about 2^-104, the product ch hi by Dekker's split, the
+// difference by Knuth's two-sum), so that the sum hi + lo keeps the start values' error and one rounding.
+// Below x every term is bounded by the envelope: nothing overflows and the error terms stay normal.
+inline constexpr double compensated_recurrence_x_min = 1000;
+
+template <class T>
+inline bool compensated_recurrence_applies(T v, T x) {
+  return x >= T(compensated_recurrence_x_min) && x > v;
+}
+
+// Dekker's split a = hi + lo, each of 26 bits or fewer, so that products of the parts are exact.
+template <class T>
+inline void dekker_split(T a, T& hi, T& lo) {
+  constexpr T splitter = T(134217729);  // 2^27 + 1
+  const T t = splitter * a;
+  hi = t - (t - a);
+  lo = a - hi;
+}
+
+// The error of the rounded product p = a b from the split parts of a and b: a b = p + error exactly.
+template <class T>
+inline T product_error(T p, T ah, T al, T bh, T bl) {
+  return ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+}
+
+// C_{u+k+1} = 2(u + k)/x C_{u+k} - C_{u+k-1}, k = 1..n, from prev = C_u, cur = C_{u+1} (x > u + n), with
+// the error of each step carried (see above); leaves prev = C_{u+n}, cur = C_{u+n+1}, each hi + lo
+// rounded once. Kept out of line: inlined at its call sites it measured slower.
+template <class T>
+[[gnu::noinline]] void bessel_forward_recurrence_compensated(T u, T x, unsigned n, T& prev, T& cur) {
+  const T rx = 1 / x;
+  T xh, xl;
+  dekker_split(x, xh, xl);
+  T h0 = prev, h1 = cur, l0 = 0, l1 = 0;
+  for (unsigned k = 1; k <= n; ++k) {
+    // 2(u + k) = a + al exactly (|u| <= 1/2 < k); ch = a/x to about an ulp, cl the rest of (a + al)/x.
+    const T kk = T(k);
+    const T s = kk + u;
+    const T a = 2 * s;
+    const T al = 2 * (u - (s - kk));
+    const T ch = a * rx;
+    T chh, chl;
+    dekker_split(ch, chh, chl);
+    const T cx = ch * x;
+    const T r = (a - cx) - product_error(cx, chh, chl, xh, xl);
+    const T cl = (r + al) * rx;
+    // hi: p - h0 with p = ch h1; lo: the same step on the error terms plus the errors of this step.
+    T hh, hl;
+    dekker_split(h1, hh, hl);
+    const T p = ch * h1;
+    const T ep = product_error(p, chh, chl, hh, hl);
+    const T t = p - h0;
+    const T tb = t - p;
+    const T es = (p - (t - tb)) - (h0 + tb);  // p - h0 = t + es exactly
+    const T l2 = ch * l1 - (l0 - ((ep + es) + cl * h1));
+    h0 = h1;
+    h1 = t;
+    l0 = l1;
+    l1 = l2;
+  }
+  prev = h0 + l0;
+  cur = h1 + l1;
+}
+
 // The limit beyond which the large-argument forms serve (see the head comment).
 template <class T>
 inline T jy_large_x_limit(const jy_split<T>& s) {
@@ -192,20 +269,24 @@ inline void jy_large_x(const jy_split<T>& s, T x, jy_scaled<T>& out) {
   constexpr T nan = std::numeric_limits<T>::quiet_NaN();
   const T v = s.v;
   const T u = s.u;
-  out = {nan, nan, 0};
+  T y = nan;
   if (s.request & want_y) {
     if (x <= large_x_j_threshold(v)) {
       T prev = large_x_y(u, x);
       T cur = large_x_y(u + 1, x);
-      bessel_forward_recurrence(u, x, s.n, prev, cur);
-      out.y = prev;
+      if (compensated_recurrence_applies(v, x))
+        bessel_forward_recurrence_compensated(u, x, s.n, prev, cur);
+      else
+        bessel_forward_recurrence(u, x, s.n, prev, cur);
+      y = prev;
     } else {
       // Beyond 33 max(3, v^2) the expansions hold at v itself, for Y as for J: n recurrence steps
       // would only add their roundings (some 60 ulps after 5e3 steps).
-      out.y = large_x_y(v, x);
+      y = large_x_y(v, x);
     }
   }
-  if (s.request & want_j) out.j = large_x_j(v, x);
+  // The result is stored whole, once: stored in parts and copied it was read back across the parts.
+  out = {(s.request & want_j) ? large_x_j(v, x) : nan, y, 0};
 }
 
 // Start values at u and u + 1 for the forward recurrence: j0, y0 at u, j1, y1 at u + 1.
@@ -247,15 +328,16 @@ inline bool jy_forward_start(const jy_split<T>& s, T x, jy_scaled<T>& out) {
     st = {(s.request & want_j) ? large_x_j(u, x) : nan, (s.request & want_y) ? large_x_y(u, x) : nan,
           (s.request & want_j) ? large_x_j(u + 1, x) : nan, (s.request & want_y) ? large_x_y(u + 1, x) : nan};
   }
-  out = {nan, nan, 0};
-  if (s.request & want_j) {
-    bessel_forward_recurrence(u, x, s.n, st.j0, st.j1);
-    out.j = st.j0;
-  }
-  if (s.request & want_y) {
-    bessel_forward_recurrence(u, x, s.n, st.y0, st.y1);
-    out.y = st.y0;
-  }
+  const bool compensated = compensated_recurrence_applies(s.v, x);
+  const auto recur = [&](T& prev, T& cur) {
+    if (compensated)
+      bessel_forward_recurrence_compensated(u, x, s.n, prev, cur);
+    else
+      bessel_forward_recurrence(u, x, s.n, prev, cur);
+  };
+  if (s.request & want_j) recur(st.j0, st.j1);
+  if (s.request & want_y) recur(st.y0, st.y1);
+  out = {(s.request & want_j) ? st.j0 : nan, (s.request & want_y) ? st.y0 : nan, 0};
   return true;
 }
 

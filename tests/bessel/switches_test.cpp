@@ -57,6 +57,23 @@ TEST(BesselSwitches, OrdersBelowX) {
       [](span<const double> a) { return jy_bound(a[0], a[1], y_small, y_far, true); });
 }
 
+// Orders below x from x = 1000 on (tests/data/bessel_forward_carried_*.tsv): the forward recurrences
+// carry their rounding along, at the rows where the plain recurrence's roundings added up to 45-200 ulps
+// of the envelope (x from 4800 to 2e4), on both sides of x = 1000 and of x = 5 |v| for integral Y, and of
+// x = v for Y alone. Measured: the carried rows at most 3 ulps (Y_1000(5000)); the worst are beside them,
+// J 16 at (985.4, 999.9) (the plain recurrence just below x = 1000), Y 11 at (3000.8, 3000.6) (order
+// above x). The plain recurrence throughout measured up to 350 (J_18522.83(19521.52), in ulps of the
+// value) and 178 (Y_9468.04(9834.85)).
+constexpr double forward_carried_j_bound = 18;
+constexpr double forward_carried_y_bound = 12;
+
+TEST(BesselSwitches, OrdersBelowXCarried) {
+  zarvo::test::check_reference("bessel_forward_carried_j",
+                               [](span<const double> a) { return zarvo_cyl_bessel_j(a[0], a[1]); }, forward_carried_j_bound);
+  zarvo::test::check_reference("bessel_forward_carried_y",
+                               [](span<const double> a) { return zarvo_cyl_neumann(a[0], a[1]); }, forward_carried_y_bound);
+}
+
 // Integral Y from x = 304 on, by the large-argument forms at orders 0 and 1 (with the forward recurrence)
 // or at the order itself: their phase takes cos x and sin x of the exact x, so the rounding of x - pi/4
 // that the rationals of Y0 and Y1 carry below (up to x/2 ulps of the envelope) does not enter.

@@ -42,7 +42,8 @@ inline double steed_allowance(double v, double x, bool y_alone) {
   const double av = std::fabs(v);
   const double ax = std::fabs(x);
   if (y_alone && v >= 0 && ax > 304) return 0;
-  if (below_large_x(av, ax) && in_forward_band(av, ax))
+  // From x = 1000 on the recurrence carries its rounding along: no growth with the steps.
+  if (below_large_x(av, ax) && in_forward_band(av, ax) && ax < 1000)
     return 2.5 * std::sqrt(av) * std::min(1.0, 1.5 * av / ax);
   return 0;
 }
