@@ -19,6 +19,7 @@
 #include "bessel/phase.hpp"
 #include "bessel/scaled_value.hpp"
 #include "core/constants.hpp"
+#include "core/error_free.hpp"
 #include "core/exp.hpp"
 #include "core/log1p_expm1.hpp"
 #include "policies/policies.hpp"
@@ -207,12 +208,6 @@ inline void debye_v_eta(T v, T x, T s, T& hi, T& lo) {
   constexpr T a1_lo = 0x1.a62351695fe41p-54;
   static constexpr T a[] = {-0.948886416256837, 1.1001528948506503, -1.2953006779860539,
                             1.5715455665619724, -1.9710295801345066, 2.5442226725502084};  // a2..a7
-  const auto two_sum = [](T s1, T s2, T& err) {  // s1 + s2 = sum + err exactly
-    const T sum = s1 + s2;
-    const T bb = sum - s1;
-    err = (s1 - (sum - bb)) + (s2 - bb);
-    return sum;
-  };
   const T p = z0_1 * v;
   const T gap = x - p;
   if (!(std::fabs(gap) <= 1024)) {

@@ -69,6 +69,7 @@
 #include "bessel/recurrences.hpp"
 #include "bessel/temme_series.hpp"
 #include "core/constants.hpp"
+#include "core/error_free.hpp"
 #include "core/gamma.hpp"
 #include "core/rounding.hpp"
 #include "core/sin_pi.hpp"
@@ -197,21 +198,6 @@ inline bool compensated_recurrence_applies(T v, T x) {
   return x >= T(compensated_recurrence_x_min) && x > v;
 }
 
-// Dekker's split a = hi + lo, each of 26 bits or fewer, so that products of the parts are exact.
-template <class T>
-inline void dekker_split(T a, T& hi, T& lo) {
-  constexpr T splitter = T(134217729);  // 2^27 + 1
-  const T t = splitter * a;
-  hi = t - (t - a);
-  lo = a - hi;
-}
-
-// The error of the rounded product p = a b from the split parts of a and b: a b = p + error exactly.
-template <class T>
-inline T product_error(T p, T ah, T al, T bh, T bl) {
-  return ((ah * bh - p) + ah * bl + al * bh) + al * bl;
-}
-
 // C_{u+k+1} = 2(u + k)/x C_{u+k} - C_{u+k-1}, k = 1..n, from prev = C_u, cur = C_{u+1} (x > u + n), with
 // the error of each step carried (see above); leaves prev = C_{u+n}, cur = C_{u+n+1}, each hi + lo
 // rounded once. Kept out of line: inlined at its call sites it measured slower.
@@ -219,7 +205,7 @@ template <class T>
 [[gnu::noinline]] void bessel_forward_recurrence_compensated(T u, T x, unsigned n, T& prev, T& cur) {
   const T rx = 1 / x;
   T xh, xl;
-  dekker_split(x, xh, xl);
+  split(x, xh, xl);
   T h0 = prev, h1 = cur, l0 = 0, l1 = 0;
   for (unsigned k = 1; k <= n; ++k) {
     // 2(u + k) = a + al exactly (|u| <= 1/2 < k); ch = a/x to about an ulp, cl the rest of (a + al)/x.
@@ -229,18 +215,17 @@ template <class T>
     const T al = 2 * (u - (s - kk));
     const T ch = a * rx;
     T chh, chl;
-    dekker_split(ch, chh, chl);
+    split(ch, chh, chl);
     const T cx = ch * x;
     const T r = (a - cx) - product_error(cx, chh, chl, xh, xl);
     const T cl = (r + al) * rx;
     // hi: p - h0 with p = ch h1; lo: the same step on the error terms plus the errors of this step.
     T hh, hl;
-    dekker_split(h1, hh, hl);
+    split(h1, hh, hl);
     const T p = ch * h1;
     const T ep = product_error(p, chh, chl, hh, hl);
-    const T t = p - h0;
-    const T tb = t - p;
-    const T es = (p - (t - tb)) - (h0 + tb);  // p - h0 = t + es exactly
+    T es;
+    const T t = two_sum(p, -h0, es);  // p - h0 = t + es exactly
     const T l2 = ch * l1 - (l0 - ((ep + es) + cl * h1));
     h0 = h1;
     h1 = t;

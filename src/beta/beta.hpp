@@ -29,6 +29,7 @@
 #include <utility>
 
 #include "core/constants.hpp"
+#include "core/error_free.hpp"
 #include "core/gamma.hpp"
 #include "policies/policies.hpp"
 
@@ -62,16 +63,17 @@ struct beta_dd {
 // s + t exactly (Knuth's two-sum).
 template <class T>
 inline beta_dd<T> beta_two_sum(T s, T t) {
-  const T sum = s + t;
-  const T t_part = sum - s;
-  return {sum, (s - (sum - t_part)) + (t - t_part)};
+  T e;
+  const T sum = two_sum(s, t, e);
+  return {sum, e};
 }
 
 // s + t exactly for |s| >= |t| (Dekker's fast two-sum).
 template <class T>
 inline beta_dd<T> beta_fast_two_sum(T s, T t) {
-  const T sum = s + t;
-  return {sum, t - (sum - s)};
+  T e;
+  const T sum = fast_two_sum(s, t, e);
+  return {sum, e};
 }
 
 // n / d = q (1 + rel) for double-double n and d: q the rounded quotient of the leading parts, rel its

@@ -46,6 +46,7 @@
 #include <limits>
 
 #include "core/constants.hpp"
+#include "core/error_free.hpp"
 #include "core/factorials.hpp"
 #include "core/gamma.hpp"
 #include "policies/policies.hpp"
@@ -113,39 +114,8 @@ inline bool double_length_form(const unit_offset<T>& u, std::int64_t l, std::int
   return u.active && l - m > std::int64_t(double_length_steps);
 }
 
-// s + e = a + b exactly (Knuth's two-sum; no ordering of |a| and |b| needed).
-template <class T>
-inline T two_sum(T a, T b, T& e) {
-  const T s = a + b;
-  const T bb = s - a;
-  e = (a - (s - bb)) + (b - bb);
-  return s;
-}
-
-// s + e = a + b exactly for |a| >= |b| (or a = 0).
-template <class T>
-inline T fast_two_sum(T a, T b, T& e) {
-  const T s = a + b;
-  e = b - (s - a);
-  return s;
-}
-
-// Veltkamp's split a = hi + lo, hi holding the upper 26 bits of the significand, and Dekker's exact
-// rounding error of the product p = round(a b) from the splits of a and b. The step below takes its
-// products' roundings from these rather than from fma, which the x86-64 baseline makes a library call:
-// four multiplications and three additions, inline.
-template <class T>
-inline void veltkamp_split(T a, T& hi, T& lo) {
-  constexpr T splitter = 134217729;  // 2^27 + 1
-  const T c = splitter * a;
-  hi = c - (c - a);
-  lo = a - hi;
-}
-
-template <class T>
-inline T product_error(T p, T a_hi, T a_lo, T b_hi, T b_lo) {
-  return ((a_hi * b_hi - p) + a_hi * b_lo + a_lo * b_hi) + a_lo * b_lo;
-}
+// The double-length steps below take their products' roundings from Veltkamp splits and Dekker's
+// error (core/error_free.hpp) rather than from fma, which the x86-64 baseline makes a library call.
 
 // The difference form over n >= 2 steps from P_m^m = p0 with every quantity a double-length pair hi + lo,
 // returned as r * 2^exponent (the sign of P_m^m kept, the reflection not applied). A step, with
@@ -164,7 +134,7 @@ T double_length_difference_form(unsigned n, std::int64_t m, T p0, const unit_off
   const T delta = u.delta;
   const T delta_lo = u.delta_lo;
   T delta_h = 0, delta_l = 0;
-  veltkamp_split(delta, delta_h, delta_l);
+  split(delta, delta_h, delta_l);
   int e0 = 0;
   const T f = std::frexp(p0, &e0);
   std::int64_t e = e0;
@@ -191,11 +161,11 @@ T double_length_difference_form(unsigned n, std::int64_t m, T p0, const unit_off
     const T den_l = T(kd & std::int64_t(0x3ffffff));
     const T q = num / den;
     T q_h = 0, q_l = 0;
-    veltkamp_split(q, q_h, q_l);
+    split(q, q_h, q_l);
     const T qd = q * den;
     const T q_lo = ((num - qd) - product_error(qd, q_h, q_l, den_h, den_l)) / den;
     T p_h = 0, p_l = 0;
-    veltkamp_split(p, p_h, p_l);
+    split(p, p_h, p_l);
     const T a = delta * p;
     const T a_lo = product_error(a, delta_h, delta_l, p_h, p_l) +
                    (with_delta_lo ? delta * p_lo + delta_lo * p : delta * p_lo);
@@ -203,7 +173,7 @@ T double_length_difference_form(unsigned n, std::int64_t m, T p0, const unit_off
     const T t = two_sum(a, d, t_lo);
     t_lo += a_lo + d_lo;
     T t_h = 0, t_l = 0;
-    veltkamp_split(t, t_h, t_l);
+    split(t, t_h, t_l);
     const T uq = t * q;
     const T uq_lo = product_error(uq, t_h, t_l, q_h, q_l) + (t * q_lo + t_lo * q);
     T i_lo = 0;
@@ -307,7 +277,7 @@ inline T double_factorial_parts(std::int64_t m, std::int64_t& exponent, T& lo,
     const std::int64_t f = 2 * k - 1;
     const T t = T(f);
     T r_h = 0, r_l = 0;
-    veltkamp_split(r, r_h, r_l);
+    split(r, r_h, r_l);
     const T next = r * t;
     r_lo = r_lo * t + product_error(next, r_h, r_l, T(f & ~std::int64_t(0x3ffffff)), T(f & std::int64_t(0x3ffffff)));
     r = next;
