@@ -41,6 +41,9 @@
 #pragma once
 
 #include <bit>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
+#endif
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -228,6 +231,61 @@ T double_length_difference_form(unsigned n, std::int64_t m, T p0, const unit_off
   return p + p_lo;
 }
 
+// Whether the processor has the fused multiply-add instruction (and the operating system keeps the
+// vector registers that its encoding uses). Read once, when the library is loaded.
+inline bool processor_has_fma() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+  constexpr unsigned fma_bit = 1u << 12, osxsave_bit = 1u << 27;
+  if ((c & fma_bit) == 0 || (c & osxsave_bit) == 0) return false;
+  unsigned lo = 0, hi = 0;
+  __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+  return (lo & 6u) == 6u;  // the SSE and AVX register states
+#else
+  return false;
+#endif
+}
+inline const bool has_fma_instruction = processor_has_fma();
+
+// a b + c rounded once. The x86-64 baseline makes std::fma a library call, whose call saves and restores
+// every live vector register around it; with use_instruction (where the processor has it) it is the
+// single instruction, which rounds the same exact value the same way.
+template <bool use_instruction, class T>
+inline T fused_multiply_add(T a, T b, T c) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if constexpr (use_instruction && constants::is_binary64<T>) {
+    __asm__("vfmadd231sd %2, %1, %0" : "+x"(c) : "x"(a), "x"(b));
+    return c;
+  }
+#endif
+  return std::fma(a, b, c);
+}
+
+// The binary64 difference form of difference_form below, its fma by fused_multiply_add<use_instruction>.
+template <bool use_instruction, class T>
+T binary64_difference_form(std::int64_t m, const unit_offset<T>& u, unsigned n, T d1, T p1, std::int64_t* scale) {
+  const T delta = u.delta;
+  if (u.delta_lo == 0) {
+    const auto step = [m, delta](std::int64_t c, T d, T p) {
+      const std::int64_t k = c + m;
+      const T q = T(2 * m - 1) / T(k + 1 - m);  // off the chain of dependent operations
+      return fused_multiply_add<use_instruction>(2 * delta, p, (delta * p + d) * q);
+    };
+    return scale ? difference_recurrence_parts(n, d1, p1, step, *scale) : difference_recurrence(n, d1, p1, step);
+  }
+  // delta + delta_lo: the low part enters every step, since a rounded delta would turn the phase of
+  // P_l^m(cos theta) by l times its rounding.
+  const T lo = u.delta_lo;
+  const auto step = [m, delta, lo](std::int64_t c, T d, T p) {
+    const std::int64_t k = c + m;
+    const T q = T(2 * m - 1) / T(k + 1 - m);
+    const T dp = delta * p + lo * p;
+    return fused_multiply_add<use_instruction>(2 * delta, p, (dp + d) * q + 2 * (lo * p));
+  };
+  return scale ? difference_recurrence_parts(n, d1, p1, step, *scale) : difference_recurrence(n, d1, p1, step);
+}
+
 // P_l^m(x) for 0 <= m < l by the difference form (see the file comment) from P_m^m = p0, at
 // |x| = 1 + delta; with scale given, on terms kept as p * 2^scale (scale updated, the exponent left
 // apart). The first
@@ -248,26 +306,8 @@ T difference_form(std::int64_t l, std::int64_t m, T p0, const unit_offset<T>& u,
   const T delta = u.delta;
   const T d1 = (T(2 * m) + T(2 * m + 1) * delta) * p0;
   const T p1 = p0 + d1;
-  T r;
-  if (u.delta_lo == 0) {
-    const auto step = [m, delta](std::int64_t c, T d, T p) {
-      const std::int64_t k = c + m;
-      const T q = T(2 * m - 1) / T(k + 1 - m);  // off the chain of dependent operations
-      return std::fma(2 * delta, p, (delta * p + d) * q);
-    };
-    r = scale ? difference_recurrence_parts(n, d1, p1, step, *scale) : difference_recurrence(n, d1, p1, step);
-  } else {
-    // delta + delta_lo: the low part enters every step, since a rounded delta would turn the phase of
-    // P_l^m(cos theta) by l times its rounding.
-    const T lo = u.delta_lo;
-    const auto step = [m, delta, lo](std::int64_t c, T d, T p) {
-      const std::int64_t k = c + m;
-      const T q = T(2 * m - 1) / T(k + 1 - m);
-      const T dp = delta * p + lo * p;
-      return std::fma(2 * delta, p, (dp + d) * q + 2 * (lo * p));
-    };
-    r = scale ? difference_recurrence_parts(n, d1, p1, step, *scale) : difference_recurrence(n, d1, p1, step);
-  }
+  const T r = has_fma_instruction ? binary64_difference_form<true>(m, u, n, d1, p1, scale)
+                                  : binary64_difference_form<false>(m, u, n, d1, p1, scale);
   return reflected(u, l, m, r);
 }
 
