@@ -76,11 +76,11 @@ detail::unit_offset<T> angle_offset(T theta, T x, T& sin2, T& sin2_lo) {
   const T tau = sum / 2;
   const T tau_lo = ((t - (sum - sum_b)) + (t_lo - sum_b)) / 2;
   const T z = tau * tau;
-  const T z_lo = std::fma(tau, tau, -z);
+  const T z_lo = detail::fma_rounded(tau, tau, -z);
   const T w = tau * z;
-  const T w_lo = std::fma(tau, z, -w) + tau * z_lo;
+  const T w_lo = detail::fma_rounded(tau, z, -w) + tau * z_lo;
   const T third = w / 6;  // tau^3/6 = third + third_lo
-  const T third_lo = (std::fma(-third, T(6), w) + w_lo) / 6;
+  const T third_lo = (detail::fma_rounded(-third, T(6), w) + w_lo) / 6;
   static constexpr T sine_tail[] = {1.0 / 120, -1.0 / 5040, 1.0 / 362880, -1.0 / 39916800, 1.0 / 6227020800,
                                     -1.0 / 1307674368000, 1.0 / 355687428096000};
   T c = sine_tail[6];
@@ -92,7 +92,7 @@ detail::unit_offset<T> angle_offset(T theta, T x, T& sin2, T& sin2_lo) {
   const T h_lo = ((tau - h) + r) + r_lo;
   // delta = -2 h^2.
   const T q = h * h;
-  const T q_lo = std::fma(h, h, -q) + 2 * h * h_lo;
+  const T q_lo = detail::fma_rounded(h, h, -q) + 2 * h * h_lo;
   u.delta = -2 * q;
   u.delta_lo = -2 * q_lo;
   // sin^2 theta = -delta (2 + delta) = 4 q (1 - q).
@@ -100,7 +100,7 @@ detail::unit_offset<T> angle_offset(T theta, T x, T& sin2, T& sin2_lo) {
   const T g_lo = ((1 - g) - q) - q_lo;
   const T y = 4 * (q * g);
   sin2 = y;
-  sin2_lo = 4 * (std::fma(q, g, -(q * g)) + q * g_lo + q_lo * g);
+  sin2_lo = 4 * (detail::fma_rounded(q, g, -(q * g)) + q * g_lo + q_lo * g);
   return u;
 }
 
