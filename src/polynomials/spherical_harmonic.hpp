@@ -150,23 +150,24 @@ T harmonic_amplitude(unsigned n, unsigned m, T theta) {
     ratio_normal = ep + std::ilogb(product) < 1020;
   }
   if (se == 0 && ratio_normal) {
-    const T leg = assoc_legendre_core<Policy>(int(n), int(m), x, power, u);
-    if (std::isfinite(leg)) {
-      // (n - m)!/(n + m)!; n <= 2^31 - 1 keeps 2n + 1, n - m + 1 and 2m exact as 32-bit values. Where the
-      // gamma quotient takes its Lanczos form (see plain_factorial_ratio) its power multiplies the
-      // rounding of its base by n - m (980 ulps at n = 2000, m = 10), and the compensated product of the
-      // 2m factors (within 2 ulps, about 5 ns a factor) serves instead.
-      T q;
-      if (detail::plain_factorial_ratio(n, m)) {
-        q = tgamma_delta_ratio<Policy>(T(n - m + 1), T(2 * m));
-      } else {
-        std::int64_t eq = 0;
-        T cq = 0;
-        const T inverse = 1 / detail::factorial_ratio_parts(std::int64_t(n), std::int64_t(m), eq, cq);
-        q = detail::times_power_of_two(inverse - inverse * cq, -eq);
-      }
-      return std::sqrt(q * (T(2 * n + 1) / T(constants::four_pi))) * leg;
+    // (n - m)!/(n + m)!; n <= 2^31 - 1 keeps 2n + 1, n - m + 1 and 2m exact as 32-bit values. Where the
+    // gamma quotient takes its Lanczos form (see plain_factorial_ratio) its power multiplies the
+    // rounding of its base by n - m (980 ulps at n = 2000, m = 10), and the compensated product of the
+    // 2m factors (within 2 ulps, about 5 ns a factor) serves instead. The quotient does not depend on
+    // P_n^m: formed first, it runs beside the recurrence's chain of dependent operations. Both forms are
+    // normal numbers here and report nothing, so forming one that a non-finite P_n^m leaves unused
+    // changes no errno.
+    T q;
+    if (detail::plain_factorial_ratio(n, m)) {
+      q = tgamma_delta_ratio<Policy>(T(n - m + 1), T(2 * m));
+    } else {
+      std::int64_t eq = 0;
+      T cq = 0;
+      const T inverse = 1 / detail::factorial_ratio_parts(std::int64_t(n), std::int64_t(m), eq, cq);
+      q = detail::times_power_of_two(inverse - inverse * cq, -eq);
     }
+    const T leg = assoc_legendre_core<Policy>(int(n), int(m), x, power, u);
+    if (std::isfinite(leg)) return std::sqrt(q * (T(2 * n + 1) / T(constants::four_pi))) * leg;
   }
   // Large orders: (n - m)!/(n + m)! below the range, P_n^m beyond it, or |sin theta|^m below it on its own,
   // while the harmonic itself is of order 1 (or subnormal). Each factor is kept as r * 2^e and the value
