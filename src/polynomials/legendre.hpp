@@ -7,7 +7,8 @@
 // where s = (1 - x^2)^(m/2) is supplied by the caller (the spherical harmonic passes |sin theta|^m). P_l^m
 // carries the Condon-Shortley factor (-1)^m. Negative degrees use P_{-l-1} = P_l, negative orders
 // P_l^{-m} = (-1)^m Gamma(l - m + 1)/Gamma(l + m + 1) P_l^m. Every integer coefficient, and the gamma
-// arguments, are formed in 64 bits, so they are exact for every 32-bit degree and order. Time is linear in l.
+// arguments, are formed in 64 bits (the binary64 loops count theirs in floating point, whole numbers below
+// 2^34), so they are exact for every 32-bit degree and order. Time is linear in l.
 //
 // Where 1/2 < |x| < 1 both recurrences run in the difference form (recurrence.hpp) on |x| = 1 + delta,
 // delta = |x| - 1 exact: with d_n = P_n^m - P_{n-1}^m, 2n + 1 = (n + 1 - m) + (n + m) and
