@@ -7,7 +7,8 @@
 // where s = (1 - x^2)^(m/2) is supplied by the caller (the spherical harmonic passes |sin theta|^m). P_l^m
 // carries the Condon-Shortley factor (-1)^m. Negative degrees use P_{-l-1} = P_l, negative orders
 // P_l^{-m} = (-1)^m Gamma(l - m + 1)/Gamma(l + m + 1) P_l^m. Every integer coefficient, and the gamma
-// arguments, are formed in 64 bits, so they are exact for every 32-bit degree and order. Time is linear in l.
+// arguments, are formed in 64 bits (the binary64 loops count theirs in floating point, whole numbers below
+// 2^34), so they are exact for every 32-bit degree and order. Time is linear in l.
 //
 // Where 1/2 < |x| < 1 both recurrences run in the difference form (recurrence.hpp) on |x| = 1 + delta,
 // delta = |x| - 1 exact: with d_n = P_n^m - P_{n-1}^m, 2n + 1 = (n + 1 - m) + (n + m) and
@@ -41,6 +42,9 @@
 #pragma once
 
 #include <bit>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
+#endif
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -198,6 +202,104 @@ T double_length_difference_form(unsigned n, std::int64_t m, T p0, const unit_off
   return p + p_lo;
 }
 
+// Whether the processor has the fused multiply-add instruction (and the operating system keeps the
+// vector registers that its encoding uses). Read once, when the library is loaded.
+inline bool processor_has_fma() {
+#if defined(__x86_64__) && defined(__GNUC__)
+  unsigned a = 0, b = 0, c = 0, d = 0;
+  if (!__get_cpuid(1, &a, &b, &c, &d)) return false;
+  constexpr unsigned fma_bit = 1u << 12, osxsave_bit = 1u << 27;
+  if ((c & fma_bit) == 0 || (c & osxsave_bit) == 0) return false;
+  unsigned lo = 0, hi = 0;
+  __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+  return (lo & 6u) == 6u;  // the SSE and AVX register states
+#else
+  return false;
+#endif
+}
+inline const bool has_fma_instruction = processor_has_fma();
+
+// a b + c rounded once. The x86-64 baseline makes std::fma a library call, whose call saves and restores
+// every live vector register around it; with use_instruction (where the processor has it) it is the
+// single instruction, which rounds the same exact value the same way.
+template <bool use_instruction, class T>
+inline T fused_multiply_add(T a, T b, T c) {
+#if defined(__x86_64__) && defined(__GNUC__)
+  if constexpr (use_instruction && constants::is_binary64<T>) {
+    __asm__("vfmadd231sd %2, %1, %0" : "+x"(c) : "x"(a), "x"(b));
+    return c;
+  }
+#endif
+  return std::fma(a, b, c);
+}
+
+// a b + c rounded once, by the instruction where the processor has it (a test of a value read at load).
+template <class T>
+inline T fma_rounded(T a, T b, T c) {
+  return has_fma_instruction ? fused_multiply_add<true>(a, b, c) : std::fma(a, b, c);
+}
+
+// The step of the binary64 difference form (see the file comment), its fma by
+// fused_multiply_add<use_instruction>, for the step counter c = n - m: the increment d_{n+1} - d_n from
+// q = (2m - 1)/(n + 1 - m), d_n and P_n^m; with_lo takes the low part of delta + delta_lo into every step,
+// since a rounded delta would turn the phase of P_l^m(cos theta) by l times its rounding.
+template <bool use_instruction, bool with_lo, class T>
+inline T difference_increment(T delta, T lo, T q, T d, T p) {
+  if constexpr (with_lo) {
+    const T dp = delta * p + lo * p;
+    return fused_multiply_add<use_instruction>(2 * delta, p, (dp + d) * q + 2 * (lo * p));
+  } else {
+    return fused_multiply_add<use_instruction>(2 * delta, p, (delta * p + d) * q);
+  }
+}
+
+// difference_recurrence(_parts) with the step above, for the rescaled pass and for terms kept with their
+// exponent apart.
+template <bool use_instruction, bool with_lo, class T>
+T difference_form_scaled(std::int64_t m, T delta, T lo, unsigned n, T d1, T p1, std::int64_t& scale) {
+  const auto step = [m, delta, lo](std::int64_t c, T d, T p) {
+    const std::int64_t k = c + m;
+    const T q = T(2 * m - 1) / T(k + 1 - m);
+    return difference_increment<use_instruction, with_lo>(delta, lo, q, d, p);
+  };
+  return difference_recurrence_parts(n, d1, p1, step, scale);
+}
+
+template <bool use_instruction, bool with_lo, class T>
+[[gnu::noinline, gnu::cold]] T difference_form_rescaled(std::int64_t m, T delta, T lo, unsigned n, T d1, T p1) {
+  std::int64_t scale = 0;
+  const T r = difference_form_scaled<use_instruction, with_lo>(m, delta, lo, n, d1, p1, scale);
+  return scale == 0 ? r : times_power_of_two(r, scale);
+}
+
+// The binary64 difference form of difference_form below: difference_recurrence's plain loop with the
+// quotient's denominator n + 1 - m counted in T (a whole number below 2^33, exact) instead of converted
+// from the counter every step, and its rescaled pass out of line.
+template <bool use_instruction, bool with_lo, class T>
+T binary64_difference_form(std::int64_t m, T delta, T lo, unsigned n, T d1, T p1, std::int64_t* scale) {
+  if (scale) return difference_form_scaled<use_instruction, with_lo>(m, delta, lo, n, d1, p1, *scale);
+  const T num = T(2 * m - 1);
+  T den = 2;
+  T d = d1, p = p1, c = 0;
+  for (std::int64_t k = 1; k < n; ++k) {
+    const T q = num / den;  // off the chain of dependent operations
+    den += 1;
+    d += difference_increment<use_instruction, with_lo>(delta, lo, q, d, p);
+    const T y = d - c;
+    const T t = p + y;
+    c = (t - p) - y;
+    p = t;
+  }
+  if (std::isfinite(p) || !std::isfinite(d1) || !std::isfinite(p1)) return p - c;
+  return difference_form_rescaled<use_instruction, with_lo>(m, delta, lo, n, d1, p1);
+}
+
+template <bool use_instruction, class T>
+T binary64_difference_form(std::int64_t m, const unit_offset<T>& u, unsigned n, T d1, T p1, std::int64_t* scale) {
+  return u.delta_lo == 0 ? binary64_difference_form<use_instruction, false>(m, u.delta, T(0), n, d1, p1, scale)
+                         : binary64_difference_form<use_instruction, true>(m, u.delta, u.delta_lo, n, d1, p1, scale);
+}
+
 // P_l^m(x) for 0 <= m < l by the difference form (see the file comment) from P_m^m = p0, at
 // |x| = 1 + delta; with scale given, on terms kept as p * 2^scale (scale updated, the exponent left
 // apart). The first
@@ -218,27 +320,37 @@ T difference_form(std::int64_t l, std::int64_t m, T p0, const unit_offset<T>& u,
   const T delta = u.delta;
   const T d1 = (T(2 * m) + T(2 * m + 1) * delta) * p0;
   const T p1 = p0 + d1;
-  T r;
-  if (u.delta_lo == 0) {
-    const auto step = [m, delta](std::int64_t c, T d, T p) {
-      const std::int64_t k = c + m;
-      const T q = T(2 * m - 1) / T(k + 1 - m);  // off the chain of dependent operations
-      return std::fma(2 * delta, p, (delta * p + d) * q);
-    };
-    r = scale ? difference_recurrence_parts(n, d1, p1, step, *scale) : difference_recurrence(n, d1, p1, step);
-  } else {
-    // delta + delta_lo: the low part enters every step, since a rounded delta would turn the phase of
-    // P_l^m(cos theta) by l times its rounding.
-    const T lo = u.delta_lo;
-    const auto step = [m, delta, lo](std::int64_t c, T d, T p) {
-      const std::int64_t k = c + m;
-      const T q = T(2 * m - 1) / T(k + 1 - m);
-      const T dp = delta * p + lo * p;
-      return std::fma(2 * delta, p, (dp + d) * q + 2 * (lo * p));
-    };
-    r = scale ? difference_recurrence_parts(n, d1, p1, step, *scale) : difference_recurrence(n, d1, p1, step);
-  }
+  const T r = has_fma_instruction ? binary64_difference_form<true>(m, u, n, d1, p1, scale)
+                                  : binary64_difference_form<false>(m, u, n, d1, p1, scale);
   return reflected(u, l, m, r);
+}
+
+// The plain recurrence P_{n+1}^m = ((2n + 1) x P_n^m - (n + m) P_{n-1}^m) / (n + 1 - m) for n = m + c,
+// c = 1, ..., steps - 1, from P_m^m = p0 and P_{m+1}^m = p1 (m = 0 gives the Legendre polynomials' own).
+// forward_recurrence's plain loop, with the coefficients counted in T (whole numbers below 2^34, exact)
+// instead of converted from the counter every step, and its rescaled pass out of line.
+template <class T>
+[[gnu::noinline, gnu::cold]] T plain_legendre_rescaled(unsigned steps, std::int64_t m, T x, T p0, T p1) {
+  return rescaled_recurrence(steps, p0, p1, [x, m](std::int64_t c, T q0, T q1) {
+    const std::int64_t n = c + m;
+    return (T(2 * n + 1) * x * q1 - T(n + m) * q0) / T(n + 1 - m);
+  });
+}
+
+template <class T>
+inline T plain_legendre_recurrence(unsigned steps, std::int64_t m, T x, T p0, T p1) {
+  T a = p0, b = p1;
+  T odd = T(2 * m + 3), sum = T(2 * m + 1), den = 2;  // 2n + 1, n + m and n + 1 - m at n = m + 1
+  for (std::int64_t c = 1; c < steps; ++c) {
+    const T next = (odd * x * b - sum * a) / den;
+    a = b;
+    b = next;
+    odd += 2;
+    sum += 1;
+    den += 1;
+  }
+  if (std::isfinite(b) || !std::isfinite(p0) || !std::isfinite(p1)) return b;
+  return plain_legendre_rescaled(steps, m, x, p0, p1);
 }
 
 // P_l(x) for an unsigned degree, without the final range check.
@@ -249,9 +361,7 @@ T legendre_p_recurrence(unsigned l, T x) {
   if (l == 1 || std::isnan(x)) return x;  // a NaN would only run through the loop unchanged
   const unit_offset<T> u = unit_offset_of(x);
   if (u.active) return difference_form(l, 0, T(1), u);
-  return forward_recurrence(l, T(1), x, [x](std::int64_t c, T p0, T p1) {
-    return (T(2 * c + 1) * x * p1 - T(c) * p0) / T(c + 1);
-  });
+  return plain_legendre_recurrence(l, 0, x, T(1), x);
 }
 
 // (2m - 1)!! = (r + lo) * 2^exponent for m > 150: the odd factors from 301 on multiply 299!!, the running
@@ -545,7 +655,7 @@ T assoc_legendre_core(int l, int m, T x, T s, const detail::unit_offset<T>& u) {
   // The recurrence index c = n - m runs from 1 while n < l.
   if (u.active && s != 0) return detail::difference_form(l, um, p0, u);
   const T p1 = T(2 * um + 1) * x * p0;
-  return detail::forward_recurrence(unsigned(l - m), p0, p1, step);
+  return detail::plain_legendre_recurrence(unsigned(l - m), um, x, p0, p1);
 }
 
 template <class Policy, class T>
@@ -574,7 +684,7 @@ T legendre_p(int l, int m, T x) {
     const T g = 1 + a;
     const T g_lo = (1 - g) + a;
     const T y = h * g;
-    const T y_lo = std::fma(h, g, -y) + h * g_lo;
+    const T y_lo = detail::fma_rounded(h, g, -y) + h * g_lo;
     const T half_m = T(am) * T(0.5);
     s = detail::power_parts(y, half_m, se);
     s += s * (half_m * (y_lo / y));

@@ -76,11 +76,11 @@ detail::unit_offset<T> angle_offset(T theta, T x, T& sin2, T& sin2_lo) {
   const T tau = sum / 2;
   const T tau_lo = ((t - (sum - sum_b)) + (t_lo - sum_b)) / 2;
   const T z = tau * tau;
-  const T z_lo = std::fma(tau, tau, -z);
+  const T z_lo = detail::fma_rounded(tau, tau, -z);
   const T w = tau * z;
-  const T w_lo = std::fma(tau, z, -w) + tau * z_lo;
+  const T w_lo = detail::fma_rounded(tau, z, -w) + tau * z_lo;
   const T third = w / 6;  // tau^3/6 = third + third_lo
-  const T third_lo = (std::fma(-third, T(6), w) + w_lo) / 6;
+  const T third_lo = (detail::fma_rounded(-third, T(6), w) + w_lo) / 6;
   static constexpr T sine_tail[] = {1.0 / 120, -1.0 / 5040, 1.0 / 362880, -1.0 / 39916800, 1.0 / 6227020800,
                                     -1.0 / 1307674368000, 1.0 / 355687428096000};
   T c = sine_tail[6];
@@ -92,7 +92,7 @@ detail::unit_offset<T> angle_offset(T theta, T x, T& sin2, T& sin2_lo) {
   const T h_lo = ((tau - h) + r) + r_lo;
   // delta = -2 h^2.
   const T q = h * h;
-  const T q_lo = std::fma(h, h, -q) + 2 * h * h_lo;
+  const T q_lo = detail::fma_rounded(h, h, -q) + 2 * h * h_lo;
   u.delta = -2 * q;
   u.delta_lo = -2 * q_lo;
   // sin^2 theta = -delta (2 + delta) = 4 q (1 - q).
@@ -100,7 +100,7 @@ detail::unit_offset<T> angle_offset(T theta, T x, T& sin2, T& sin2_lo) {
   const T g_lo = ((1 - g) - q) - q_lo;
   const T y = 4 * (q * g);
   sin2 = y;
-  sin2_lo = 4 * (std::fma(q, g, -(q * g)) + q * g_lo + q_lo * g);
+  sin2_lo = 4 * (detail::fma_rounded(q, g, -(q * g)) + q * g_lo + q_lo * g);
   return u;
 }
 
@@ -150,23 +150,24 @@ T harmonic_amplitude(unsigned n, unsigned m, T theta) {
     ratio_normal = ep + std::ilogb(product) < 1020;
   }
   if (se == 0 && ratio_normal) {
-    const T leg = assoc_legendre_core<Policy>(int(n), int(m), x, power, u);
-    if (std::isfinite(leg)) {
-      // (n - m)!/(n + m)!; n <= 2^31 - 1 keeps 2n + 1, n - m + 1 and 2m exact as 32-bit values. Where the
-      // gamma quotient takes its Lanczos form (see plain_factorial_ratio) its power multiplies the
-      // rounding of its base by n - m (980 ulps at n = 2000, m = 10), and the compensated product of the
-      // 2m factors (within 2 ulps, about 5 ns a factor) serves instead.
-      T q;
-      if (detail::plain_factorial_ratio(n, m)) {
-        q = tgamma_delta_ratio<Policy>(T(n - m + 1), T(2 * m));
-      } else {
-        std::int64_t eq = 0;
-        T cq = 0;
-        const T inverse = 1 / detail::factorial_ratio_parts(std::int64_t(n), std::int64_t(m), eq, cq);
-        q = detail::times_power_of_two(inverse - inverse * cq, -eq);
-      }
-      return std::sqrt(q * (T(2 * n + 1) / T(constants::four_pi))) * leg;
+    // (n - m)!/(n + m)!; n <= 2^31 - 1 keeps 2n + 1, n - m + 1 and 2m exact as 32-bit values. Where the
+    // gamma quotient takes its Lanczos form (see plain_factorial_ratio) its power multiplies the
+    // rounding of its base by n - m (980 ulps at n = 2000, m = 10), and the compensated product of the
+    // 2m factors (within 2 ulps, about 5 ns a factor) serves instead. The quotient does not depend on
+    // P_n^m: formed first, it runs beside the recurrence's chain of dependent operations. Both forms are
+    // normal numbers here and report nothing, so forming one that a non-finite P_n^m leaves unused
+    // changes no errno.
+    T q;
+    if (detail::plain_factorial_ratio(n, m)) {
+      q = tgamma_delta_ratio<Policy>(T(n - m + 1), T(2 * m));
+    } else {
+      std::int64_t eq = 0;
+      T cq = 0;
+      const T inverse = 1 / detail::factorial_ratio_parts(std::int64_t(n), std::int64_t(m), eq, cq);
+      q = detail::times_power_of_two(inverse - inverse * cq, -eq);
     }
+    const T leg = assoc_legendre_core<Policy>(int(n), int(m), x, power, u);
+    if (std::isfinite(leg)) return std::sqrt(q * (T(2 * n + 1) / T(constants::four_pi))) * leg;
   }
   // Large orders: (n - m)!/(n + m)! below the range, P_n^m beyond it, or |sin theta|^m below it on its own,
   // while the harmonic itself is of order 1 (or subnormal). Each factor is kept as r * 2^e and the value
