@@ -6,7 +6,7 @@
 // Special cases: n = 0 gives 1 for every x, NaN included. Otherwise a NaN x gives NaN at once. When t = 2x
 // itself overflows (|x| >= 2^1023, infinities included), H_n(x) = (2x)^n (1 + O(n^2 / x^2)) is beyond the
 // range too and the result is the infinity of the sign of x^n. No error is reported: a result beyond the
-// double range comes back infinite (see forward_recurrence) and the final checked_narrowing sets ERANGE.
+// double range comes back infinite (see recurrence.hpp) and the final checked_narrowing sets ERANGE.
 #pragma once
 
 #include <cmath>
@@ -34,7 +34,7 @@ T hermite(unsigned n, T x) {
   const T t = x + x;
   if (std::isinf(t)) return (n & 1u) ? t : std::numeric_limits<T>::infinity();
   if (n == 1) return t;
-  // forward_recurrence's plain loop with 2c counted in T (an exact integer for every degree) instead of
+  // the plain loop of recurrence.hpp with 2c counted in T (an exact integer for every degree) instead of
   // converted from c at every step, which took a tenth of the time. t is finite, so a finite result means
   // nothing overflowed; otherwise the rescaled recurrence runs from the start.
   T p0 = 1, p1 = t;

@@ -15,7 +15,7 @@
 //
 // Special cases: n = 0 gives 1 for every x, NaN included. Otherwise a NaN x gives NaN at once, and an
 // infinite x gives the infinity of the sign of (-x)^n, the leading term. No argument is rejected and no
-// error is reported: a result beyond the double range comes back infinite (see forward_recurrence) and
+// error is reported: a result beyond the double range comes back infinite (see recurrence.hpp) and
 // the export's checked_narrowing sets ERANGE.
 #pragma once
 
@@ -140,7 +140,7 @@ template <class T>
   return times_power_of_two(u.L, scale);
 }
 
-// L_n^m(x) for n >= 2 by the difference form, from L_1 = p1 and d_1 = m - x. As in forward_recurrence,
+// L_n^m(x) for n >= 2 by the difference form, from L_1 = p1 and d_1 = m - x. As in recurrence.hpp,
 // the plain loop runs first; a non-finite value never turns finite again, so a finite result is returned
 // as it is, and otherwise the rescaled loop runs from the start. Inlined at both exports' calls (the
 // associated one's left a call that cost 3 %).
@@ -159,14 +159,14 @@ template <class T>
   return laguerre_difference_form_rescaled(n, mm1, x, start);
 }
 
-// forward_recurrence's rescaled pass, out of line: the plain loop below needs none of its registers.
+// recurrence.hpp's rescaled pass, out of line: the plain loop below needs none of its registers.
 template <class T, class Step>
 [[gnu::noinline, gnu::cold]] T laguerre_three_term_rescaled(unsigned n, T p1, Step step) {
   return rescaled_recurrence(n, T(1), p1, step);
 }
 
 // L_n^m(x) for n >= 2 by the three-term recurrence from L_0 = 1 and L_1 = p1 (finite for every finite x).
-// The plain loop is forward_recurrence's with the coefficients 2c + m + 1, c + m and c + 1 counted in T
+// The plain loop is recurrence.hpp's with the coefficients 2c + m + 1, c + m and c + 1 counted in T
 // (exact integers for every degree and order) instead of converted from c at every step, which makes
 // degrees below 16 about 10 % faster. Only when it overflows does the rescaled recurrence run, with the
 // same step.

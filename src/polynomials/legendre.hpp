@@ -253,7 +253,7 @@ inline T difference_increment(T delta, T lo, T q, T d, T p) {
   }
 }
 
-// difference_recurrence(_parts) with the step above, for the rescaled pass and for terms kept with their
+// difference_recurrence_parts with the step above, for the rescaled pass and for terms kept with their
 // exponent apart.
 template <bool use_instruction, bool with_lo, class T>
 T difference_form_scaled(std::int64_t m, T delta, T lo, unsigned n, T d1, T p1, std::int64_t& scale) {
@@ -272,7 +272,7 @@ template <bool use_instruction, bool with_lo, class T>
   return scale == 0 ? r : times_power_of_two(r, scale);
 }
 
-// The binary64 difference form of difference_form below: difference_recurrence's plain loop with the
+// The binary64 difference form of difference_form below: the difference form's plain loop (recurrence.hpp) with the
 // quotient's denominator n + 1 - m counted in T (a whole number below 2^33, exact) instead of converted
 // from the counter every step, and its rescaled pass out of line.
 template <bool use_instruction, bool with_lo, class T>
@@ -327,8 +327,8 @@ T difference_form(std::int64_t l, std::int64_t m, T p0, const unit_offset<T>& u,
 
 // The plain recurrence P_{n+1}^m = ((2n + 1) x P_n^m - (n + m) P_{n-1}^m) / (n + 1 - m) for n = m + c,
 // c = 1, ..., steps - 1, from P_m^m = p0 and P_{m+1}^m = p1 (m = 0 gives the Legendre polynomials' own).
-// forward_recurrence's plain loop, with the coefficients counted in T (whole numbers below 2^34, exact)
-// instead of converted from the counter every step, and its rescaled pass out of line.
+// The plain three-term loop (recurrence.hpp) with the coefficients counted in T (whole numbers below
+// 2^34, exact) instead of converted from the counter every step, and its rescaled pass out of line.
 template <class T>
 [[gnu::noinline, gnu::cold]] T plain_legendre_rescaled(unsigned steps, std::int64_t m, T x, T p0, T p1) {
   return rescaled_recurrence(steps, p0, p1, [x, m](std::int64_t c, T q0, T q1) {

@@ -1,27 +1,26 @@
-// Forward three-term recurrence with overflow rescaling, shared by the polynomial families.
+// Forward three-term recurrences with overflow rescaling, shared by the polynomial families.
 //
-// forward_recurrence(n, p0, p1, step) runs p_{c+1} = step(c, p_{c-1}, p_c) for c = 1, ..., n - 1 and returns
-// p_n. The step forms its integer coefficients from the signed 64-bit c (one conversion instruction each),
-// so they are exact for every 32-bit degree and order.
+// Each family runs its recurrence p_{c+1} = step(c, p_{c-1}, p_c), c = 1, ..., n - 1, first as a plain loop
+// of its own, without any test in it, with its integer coefficients counted in floating point (whole
+// numbers far below 2^53, so exact, and no conversion on the loop). Once a term is infinite or NaN no
+// later term is finite again (a coefficient times a non-finite term is non-finite, 0 * inf being NaN, and
+// so is any sum with it), so a finite result means nothing overflowed and it is returned as it is.
+// Otherwise, when the starting terms were finite, the overflow was spurious or real, and the family hands
+// over to the rescaled pass here, which runs the recurrence again keeping the terms as p * 2^scale: when a
+// step overflows from finite terms (inf, or inf - inf = NaN), the two previous terms are brought to
+// magnitude about 2^-8 by an exact power of two (scaling by 2^k commutes with rounding) and the step is
+// redone; the headroom keeps every product of a coefficient below 2^1024 with a term below 1 finite. The
+// result is p_n * 2^scale: a representable value comes back finite, one beyond the range as the infinity
+// of its sign instead of the NaN the plain recurrence runs into.
 //
-// The plain recurrence runs first, without any test in its loop. Once a term is infinite or NaN no later
-// term is finite again (a coefficient times a non-finite term is non-finite, 0 * inf being NaN, and so is
-// any sum with it), so a finite result means nothing overflowed and it is returned as it is. Otherwise, when the starting terms were
-// finite, the overflow was spurious or real, and the recurrence is run again keeping the terms as
-// p * 2^scale: when a step overflows from finite terms (inf, or inf - inf = NaN), the two previous terms
-// are brought to magnitude about 2^-8 by an exact power of two (scaling by 2^k commutes with rounding)
-// and the step is redone; the headroom keeps every product of a coefficient below 2^1024 with a term
-// below 1 finite. The result is p_n * 2^scale: a representable value comes back finite, one beyond the
-// range as the infinity of its sign instead of the NaN the plain recurrence runs into.
-//
-// difference_recurrence(n, d1, p1, step) runs the same kind of recurrence on the terms and their
-// differences d_c = p_c - p_{c-1}: d_{c+1} = d_c + step(c, d_c, p_c), p_{c+1} = p_c + d_{c+1}, from d_1 and
-// p_1, and returns p_n. Where the two characteristic roots of a recurrence meet at 1 (the Legendre
-// recurrences at x = +-1), p_{c+1} is the small difference of two large products in the plain form and
-// the rounding of every step is amplified; the differences carry that small part by themselves. The sum
-// of the differences is compensated (Kahan): the rounding error of each addition enters the next one, so
-// that the terms do not drift where the differences lie far below them. Overflow is handled as above,
-// the difference, the term and the compensation scaled together.
+// The difference form runs the same kind of recurrence on the terms and their differences
+// d_c = p_c - p_{c-1}: d_{c+1} = d_c + step(c, d_c, p_c), p_{c+1} = p_c + d_{c+1}. Where the two
+// characteristic roots of a recurrence meet at 1 (the Legendre recurrences at x = +-1), p_{c+1} is the
+// small difference of two large products in the plain form and the rounding of every step is amplified;
+// the differences carry that small part by themselves. The sum of the differences is compensated (Kahan):
+// the rounding error of each addition enters the next one, so that the terms do not drift where the
+// differences lie far below them. Its rescaled pass, difference_recurrence_parts, scales the difference,
+// the term and the compensation together.
 #pragma once
 
 #include <algorithm>
@@ -65,18 +64,6 @@ inline T rescaled_recurrence(unsigned n, T p0, T p1, Step step, std::int64_t sca
   return scale == 0 ? p : times_power_of_two(p, scale);
 }
 
-template <class T, class Step>
-inline T forward_recurrence(unsigned n, T p0, T p1, Step step) {
-  T a = p0, b = p1;
-  for (std::int64_t c = 1; c < n; ++c) {
-    const T next = step(c, a, b);
-    a = b;
-    b = next;
-  }
-  if (std::isfinite(b) || !std::isfinite(p0) || !std::isfinite(p1)) return b;
-  return rescaled_recurrence(n, p0, p1, step);
-}
-
 // The difference form on terms kept as p * 2^scale (see the file comment); returns p_n / 2^scale with
 // scale updated. step(c, d_c, p_c) gives the increment d_{c+1} - d_c.
 template <class T, class Step>
@@ -102,22 +89,6 @@ inline T difference_recurrence_parts(unsigned n, T d, T p, Step step, std::int64
     d = dn;
   }
   return p - c;
-}
-
-template <class T, class Step>
-inline T difference_recurrence(unsigned n, T d1, T p1, Step step) {
-  T d = d1, p = p1, c = 0;
-  for (std::int64_t k = 1; k < n; ++k) {
-    d += step(k, d, p);
-    const T y = d - c;
-    const T t = p + y;
-    c = (t - p) - y;
-    p = t;
-  }
-  if (std::isfinite(p) || !std::isfinite(d1) || !std::isfinite(p1)) return p - c;
-  std::int64_t scale = 0;
-  const T r = difference_recurrence_parts(n, d1, p1, step, scale);
-  return scale == 0 ? r : times_power_of_two(r, scale);
 }
 
 }  // namespace zarvo::math::detail
