@@ -12,8 +12,9 @@
 // cyl_neumann(v, x):
 //   v not integral            cyl_y_real: the general engine for Y
 //   v integral, x > 304, x > 5|v|: x > 100|v| large_x_y at |v| (its truncation, about 0.2 (v/x)^8, is
-//                             below binary64 there; at 30|v| it is still 3e-13), else large_x_y at 0 and 1
-//                             and the forward recurrence
+//                             below binary64 there; at 30|v| it is still 3e-13; the phase's, about |v|
+//                             times that, reaches 90 ulps of the envelope at Y_7436162(7.53e8)), else
+//                             large_x_y at 0 and 1 and the forward recurrence
 //   otherwise                 cyl_y_int: the forward recurrence from Y0, Y1
 //   The forward recurrences of integral Y from x = 1000 on with |v| < x carry their rounding along
 //   (bessel_forward_recurrence_compensated): the plain ones add theirs up over |v| steps, to 46 ulps of

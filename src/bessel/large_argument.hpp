@@ -33,6 +33,7 @@
 #include "bessel/bessel_common.hpp"
 #include "bessel/phase.hpp"
 #include "core/constants.hpp"
+#include "core/error_free.hpp"
 #include "policies/policies.hpp"
 #include "zarvo/math/config.hpp"
 
@@ -72,19 +73,33 @@ inline T large_x_amplitude(T v, T x) {
 }
 
 // The part of phi = theta - x that depends on x: phi + (v/2 + 1/4) pi, about v^2/(2x) (at most 1/66
-// beyond 33 max(3, v^2)).
+// beyond 33 max(3, v^2)). Where it is larger (J alone takes these forms at v beyond max(1e6, 1000 v),
+// where it reaches v/2000), its rounding relative to itself would put J off by phi eps of the envelope,
+// 1e3 ulps at v ~ 1e7: there lo receives the rounding error of the value (large_x_phase_offset_error),
+// elsewhere 0.
+inline constexpr double phase_offset_carried_min = 1.0 / 64;
+inline constexpr double phase_offset_carried_x_max = 0x1p900;  // keeps the exact splits below finite
+
 template <class T>
-inline T large_x_phase_offset(T v, T x) {
+inline T large_x_phase_offset_error(T v, T x, T phi1, T t3, T t5, T t7);
+
+template <class T>
+inline T large_x_phase_offset(T v, T x, T& lo) {
   const T mu = 4 * v * v;
   const T d = 4 * x;
   const T d2 = d * d;
-  T phi = (mu - 1) / (2 * d);
+  const T phi1 = (mu - 1) / (2 * d);
   T dk = d * d2;  // D^3
-  phi += (mu - 1) * (mu - 25) / (6 * dk);
+  const T t3 = (mu - 1) * (mu - 25) / (6 * dk);
   dk *= d2;  // D^5
-  phi += (mu - 1) * (mu * mu - 114 * mu + 1073) / (5 * dk);
+  const T t5 = (mu - 1) * (mu * mu - 114 * mu + 1073) / (5 * dk);
   dk *= d2;  // D^7
-  phi += (mu - 1) * (5 * mu * mu * mu - 1535 * mu * mu + 54703 * mu - 375733) / (14 * dk);
+  const T t7 = (mu - 1) * (5 * mu * mu * mu - 1535 * mu * mu + 54703 * mu - 375733) / (14 * dk);
+  T phi = phi1;
+  phi += t3;
+  phi += t5;
+  phi += t7;
+  lo = 0;
   if (!std::isfinite(phi) && std::isfinite(v) && std::isfinite(x)) {
     // mu and the powers of D overflow together. With mu/D = v^2/x and a = mu/D^2 = (v/(2x))^2 the terms
     // are (mu/D)(1/2 + a/6 + a^2/5 + 5a^3/14), the constants beside mu being negligible here.
@@ -92,16 +107,53 @@ inline T large_x_phase_offset(T v, T x) {
     const T h = (v / x) / 2;
     const T a = h * h;
     phi = mu_d * (T(0.5) + a * (T(1) / 6 + a * (T(0.2) + a * (T(5) / 14))));
+  } else if (phi > T(phase_offset_carried_min) && x < T(phase_offset_carried_x_max) && std::isfinite(mu)) {
+    lo = large_x_phase_offset_error(v, x, phi1, t3, t5, t7);
   }
   return phi;
 }
 
+template <class T>
+inline T large_x_phase_offset(T v, T x) {
+  T lo;
+  return large_x_phase_offset(v, x, lo);
+}
+
+// The rounding error of phi = ((phi1 + t3) + t5) + t7 against the exact four-term sum: the leading term
+// (mu - 1)/(8x) from mu = 4 v^2 exactly (Dekker's product), its quotient's exact remainder, and the three
+// sums' errors (two-sum). The smaller terms' own roundings are below 2^-53 t3, t3 being at most v/(24e9).
+template <class T>
+inline T large_x_phase_offset_error(T v, T x, T phi1, T t3, T t5, T t7) {
+  T vh, vl;
+  split(v, vh, vl);
+  const T vv = v * v;
+  const T vv_lo = product_error(vv, vh, vl, vh, vl);
+  T e;
+  const T m = two_sum(4 * vv, T(-1), e);  // 4 v^2 - 1 = m + (e + 4 vv_lo)
+  const T den = 8 * x;
+  T qh, ql, dh, dl;
+  split(phi1, qh, ql);
+  split(den, dh, dl);
+  const T qd = phi1 * den;
+  const T r = (m - qd) - product_error(qd, qh, ql, dh, dl);  // m - phi1 den, exactly
+  T lo = (r + (e + 4 * vv_lo)) / den;
+  T phi = two_sum(phi1, t3, e);
+  lo += e;
+  phi = two_sum(phi, t5, e);
+  lo += e;
+  phi = two_sum(phi, t7, e);
+  return lo + e;
+}
+
 // cos(x + phi) and sin(x + phi) for the full phase: x + offset is turned back by the order term, each
-// angle's cosine and sine formed apart, so that neither x nor (v/2 + 1/4) pi is ever rounded into a sum.
+// angle's cosine and sine formed apart, so that neither x nor (v/2 + 1/4) pi is ever rounded into a sum;
+// the offset's own rounding error, where it is carried, turns its cosine and sine to first order.
 template <class T>
 inline cos_sin_pair<T> large_x_phase_cos_sin(T v, T x) {
-  const T offset = large_x_phase_offset(v, x);
-  const cos_sin_pair<T> o = cos_sin(offset);
+  T lo;
+  const T offset = large_x_phase_offset(v, x, lo);
+  cos_sin_pair<T> o = cos_sin(offset);
+  if (lo != 0) o = {o.c - lo * o.s, o.s + lo * o.c};
   const cos_sin_pair<T> e = cos_sin(x);
   return angle_difference(angle_sum(e, o), large_x_order_phase(v));
 }

@@ -74,6 +74,20 @@ TEST(BesselSwitches, OrdersBelowXCarried) {
                                [](span<const double> a) { return zarvo_cyl_neumann(a[0], a[1]); }, forward_carried_y_bound);
 }
 
+// J at v beyond max(1e6, 1000 v) and integral Y beyond 100 |v| by the large-argument forms at the order
+// itself, where the phase offset v^2/(2x) reaches up to 5e3 radians (tests/data/bessel_phase_offset_*.tsv):
+// its rounding error is carried. Measured at most 2.9 (J_1178535.79(4.72e9)) and 1.5 (Y_2000000(6e8));
+// with the offset rounded alone, J reached 3342 (J_9999999.5(1e10)) and Y 147 (Y_500000(1.7e8)).
+constexpr double phase_offset_j_bound = 4;
+constexpr double phase_offset_y_bound = 3;
+
+TEST(BesselSwitches, LargePhaseOffset) {
+  zarvo::test::check_reference("bessel_phase_offset_j",
+                               [](span<const double> a) { return zarvo_cyl_bessel_j(a[0], a[1]); }, phase_offset_j_bound);
+  zarvo::test::check_reference("bessel_phase_offset_y",
+                               [](span<const double> a) { return zarvo_cyl_neumann(a[0], a[1]); }, phase_offset_y_bound);
+}
+
 // Integral Y from x = 304 on, by the large-argument forms at orders 0 and 1 (with the forward recurrence)
 // or at the order itself: their phase takes cos x and sin x of the exact x, so the rounding of x - pi/4
 // that the rationals of Y0 and Y1 carry below (up to x/2 ulps of the envelope) does not enter.
