@@ -36,8 +36,9 @@ IMPLS = ("zarvo", "std", "gsl")
 # out. Written from profiles (perf) on the benchmark's points; a slower region without an entry is listed
 # as not analysed.
 CAUSES = {
-    ("beta", "all points"): "implementation: the Lanczos sums and the power terms (two pow calls, exp and log "
-        "take about 40 % of the time)",
+    ("beta", "all points"): "implementation: the two pow calls of the method take about 21 ns of the 38 and the three Lanczos "
+        "sums about 10 (their numerators and denominators now the two lanes of one register); each piece "
+        "is a dependent chain and they barely overlap",
     ("comp_ellint_1", "nan"): "method: a NaN modulus reaches the duplication loop, whose first test recognises it "
         "and reports it as an exhausted budget (EDOM, as documented); the peers return at once",
     ("ellint_1", "nan"): "method: a NaN amplitude is reported as a domain error (EDOM, as documented) through "
@@ -68,22 +69,25 @@ CAUSES = {
         "chain",
     ("cyl_bessel_k", "large_order"): "method: the forward recurrence runs about v steps, one division on its "
         "dependent chain each",
-    ("cyl_bessel_j", "int_small_x"): "method: for x <= 2 J comes from Steed's first fraction at v, Temme's Y "
-        "and the Wronskian, where libstdc++ takes about 20 ns a call",
-    ("cyl_bessel_j", "real_small_x"): "method: as for int_small_x, Steed's first fraction, Temme's Y and the "
-        "Wronskian",
+    ("cyl_bessel_j", "int_small_x"): "method: for x <= n Steed's first fraction at n, the backward recurrence (about 3.2 ns a step) "
+        "and the normalisation by J0 or J1, where libstdc++ takes about 20 ns a call",
+    ("cyl_bessel_j", "real_small_x"): "method: every point takes the power series: pow (about 30 %), Gamma (about 28 %, the latency of "
+        "its Lanczos sum) and the series itself, whose ratios are formed beside the two calls",
     ("cyl_bessel_j", "real_far"): "method: for x above 10^4 and 1.5 v, the large-argument forms at orders u and "
         "u + 1 and the forward recurrence of about v steps (up to 5000 here), which is stable there; the "
         "time grows with the order",
-    ("cyl_neumann", "real_far"): "method: as for cyl_bessel_j real_far, the forward recurrence of about v "
-        "steps from the large-argument forms at u and u + 1",
+    ("cyl_neumann", "real_far"): "method: as for cyl_bessel_j real_far, the forward recurrence of about v steps from the "
+        "large-argument forms at u and u + 1, each step at about 4.5 ns, the latency of its multiply, "
+        "divide and subtract; Y costs more than J here because J alone takes the large-argument form at v "
+        "itself beyond max(1e6, 1000 v), while Y recurs up to 33 v^2 (17.6 % of these points recur for Y, "
+        "9.9 % for J)",
     ("cyl_bessel_j", "real_large_x"): "method: between the end of Hankel's expansion (x = 1000) and the "
         "large-argument limit (about 33 v^2), Steed's method, whose first fraction runs about x steps",
     ("sph_bessel", "far_n"): "method: j_n from J_{n+1/2}, for x far above n by the forward recurrence of n "
         "steps from the large-argument forms (see cyl_bessel_j real_far)",
-    ("sph_neumann", "far_n"): "method: y_n from Y_{n+1/2}, by the forward recurrence of n steps from the "
-        "large-argument forms at orders 1/2 and 3/2 (up to 5000 steps here), while GSL's yl takes about "
-        "250 ns",
+    ("sph_neumann", "far_n"): "method: y_n from Y_{n+1/2}, by the forward recurrence of n steps from the large-argument forms "
+        "at orders 1/2 and 3/2 (up to 5000 steps here, each at about 4.5 ns, the latency of its multiply, "
+        "divide and subtract; the rounding carried from x = 1000), while GSL's yl takes about 250 ns",
     ("sph_bessel", "large_n"): "method: j_n from the general J engine at order n + 1/2 (Steed's fractions, "
         "about max(n, x) steps, or Hankel's expansion) rather than a method for the spherical functions "
         "themselves",
@@ -91,11 +95,17 @@ CAUSES = {
         "n steps after Temme's series or Steed's fractions, where an upward recurrence of y_n alone would do",
     ("sph_neumann", "small_n"): "method: y_n through the general Y engine at order n + 1/2 rather than the "
         "closed forms in sin and cos",
-    ("cyl_bessel_j", "real_below_x"): "method: for x > 8 and x > 1.01 v, the start values at u and u + 1 from Hankel's expansion (x < 1000) or the large-argument forms and the forward recurrence of about v steps (20 to 2000 here), chosen over Steed's method for accuracy: Steed's first fraction runs about x steps and lost up to 8.8e3 envelope ulps here, GSL up to 4e5",
+    ("cyl_bessel_j", "real_below_x"): "method: for x > 8 and x > 1.01 v, the start values at u and u + 1 from Hankel's expansion (x < 1000) or the large-argument forms and the forward recurrence of about v steps (20 to 2000 here), chosen over Steed's method for accuracy: Steed's first fraction runs about x steps and lost up to 8.8e3 envelope ulps here, GSL up to 4e5; from x = 1000 on the recurrence carries its rounding along (hi + lo), about 5 % more time there, for at most 4.3 envelope ulps",
     ("cyl_neumann", "real_below_x"): "method: as for cyl_bessel_j real_below_x, the forward recurrence of about v steps from u and u + 1",
-    ("laguerre", "all points"): "method: from degree 16 with |x| < 100 the compensated difference form, about twice the operations of the three-term step, for accuracy at small x (both peers lose up to 2e6 ulps there); it made these points about 1.3 times slower",
+    ("laguerre", "all points"): "method: from degree 16 with |x| < 100 the compensated difference form, for accuracy at small x "
+        "(both peers lose up to 2e6 ulps there): 7 of its 12 operations a step are on the dependent "
+        "chain, so fewer consecutive calls overlap than with the peers' three-term step; below degree 16 "
+        "zarvo is faster than both",
     ("assoc_laguerre", "all points"): "method: as for laguerre, the compensated difference form from degree 16 with |x| < 100",
-    ("assoc_legendre", "all points"): "method: for 1/2 < |x| < 1 the recurrence on the differences of successive terms with compensated sums, for accuracy near +-1 (about 1.1 times the plain form's time on these points); the plain path was already about 1.19 times libstdc++'s, not analysed further",
+    ("assoc_legendre", "all points"): "method: for 1/2 < |x| < 1 the recurrence on the differences of successive terms with compensated "
+        "sums, for accuracy near +-1, at about 4.7 ns a step where the plain step costs 3.5 ns, as "
+        "libstdc++'s does; beside it a fixed cost per call (the power for odd m, the correction of 1 - "
+        "x^2)",
     ("cyl_neumann", "real_small_x"): "method: for x <= 2 Y comes from Temme's series at the fractional order and the forward recurrence; not profiled further",
 }
 
