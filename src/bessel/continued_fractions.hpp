@@ -31,9 +31,9 @@
 #include <limits>
 
 #include "bessel/bessel_common.hpp"
-#include "bessel/division_pair.hpp"
 #include "core/constants.hpp"
 #include "core/evaluation.hpp"
+#include "core/lane_pair.hpp"
 #include "policies/policies.hpp"
 
 namespace zarvo::math {

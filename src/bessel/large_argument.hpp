@@ -80,8 +80,31 @@ inline T large_x_amplitude(T v, T x) {
 inline constexpr double phase_offset_carried_min = 1.0 / 64;
 inline constexpr double phase_offset_carried_x_max = 0x1p900;  // keeps the exact splits below finite
 
+// The rounding error of phi = ((phi1 + t3) + t5) + t7 against the exact four-term sum: the leading term
+// (mu - 1)/(8x) from mu = 4 v^2 exactly (Dekker's product), its quotient's exact remainder, and the three
+// sums' errors (two-sum). The smaller terms' own roundings are below 2^-53 t3, t3 being at most v/(24e9).
 template <class T>
-inline T large_x_phase_offset_error(T v, T x, T phi1, T t3, T t5, T t7);
+inline T large_x_phase_offset_error(T v, T x, T phi1, T t3, T t5, T t7) {
+  T vh, vl;
+  split(v, vh, vl);
+  const T vv = v * v;
+  const T vv_lo = product_error(vv, vh, vl, vh, vl);
+  T e;
+  const T m = two_sum(4 * vv, T(-1), e);  // 4 v^2 - 1 = m + (e + 4 vv_lo)
+  const T den = 8 * x;
+  T qh, ql, dh, dl;
+  split(phi1, qh, ql);
+  split(den, dh, dl);
+  const T qd = phi1 * den;
+  const T r = (m - qd) - product_error(qd, qh, ql, dh, dl);  // m - phi1 den, exactly
+  T lo = (r + (e + 4 * vv_lo)) / den;
+  T phi = two_sum(phi1, t3, e);
+  lo += e;
+  phi = two_sum(phi, t5, e);
+  lo += e;
+  phi = two_sum(phi, t7, e);
+  return lo + e;
+}
 
 template <class T>
 inline T large_x_phase_offset(T v, T x, T& lo) {
@@ -117,32 +140,6 @@ template <class T>
 inline T large_x_phase_offset(T v, T x) {
   T lo;
   return large_x_phase_offset(v, x, lo);
-}
-
-// The rounding error of phi = ((phi1 + t3) + t5) + t7 against the exact four-term sum: the leading term
-// (mu - 1)/(8x) from mu = 4 v^2 exactly (Dekker's product), its quotient's exact remainder, and the three
-// sums' errors (two-sum). The smaller terms' own roundings are below 2^-53 t3, t3 being at most v/(24e9).
-template <class T>
-inline T large_x_phase_offset_error(T v, T x, T phi1, T t3, T t5, T t7) {
-  T vh, vl;
-  split(v, vh, vl);
-  const T vv = v * v;
-  const T vv_lo = product_error(vv, vh, vl, vh, vl);
-  T e;
-  const T m = two_sum(4 * vv, T(-1), e);  // 4 v^2 - 1 = m + (e + 4 vv_lo)
-  const T den = 8 * x;
-  T qh, ql, dh, dl;
-  split(phi1, qh, ql);
-  split(den, dh, dl);
-  const T qd = phi1 * den;
-  const T r = (m - qd) - product_error(qd, qh, ql, dh, dl);  // m - phi1 den, exactly
-  T lo = (r + (e + 4 * vv_lo)) / den;
-  T phi = two_sum(phi1, t3, e);
-  lo += e;
-  phi = two_sum(phi, t5, e);
-  lo += e;
-  phi = two_sum(phi, t7, e);
-  return lo + e;
 }
 
 // cos(x + phi) and sin(x + phi) for the full phase: x + offset is turned back by the order term, each

@@ -25,10 +25,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "core/lane_pair.hpp"
 #include "polynomials/recurrence.hpp"
 
 namespace zarvo::math {
@@ -87,16 +84,9 @@ inline constexpr auto laguerre_reciprocals = [] {
 // which holds the divider half as long as two divsd.
 template <class T>
 inline void laguerre_reciprocal_pair(T a, T b, T& ra, T& rb) {
-#if defined(__SSE2__)
-  if constexpr (std::is_same_v<T, double>) {
-    const __m128d r = _mm_div_pd(_mm_set1_pd(1.0), _mm_set_pd(b, a));
-    ra = _mm_cvtsd_f64(r);
-    rb = _mm_cvtsd_f64(_mm_unpackhi_pd(r, r));
-    return;
-  }
-#endif
-  ra = T(1) / a;
-  rb = T(1) / b;
+  const lane_pair<T> r = lane_pair<T>::of(T(1), T(1)) / lane_pair<T>::of(a, b);
+  ra = r.low();
+  rb = r.high();
 }
 
 // The steps from degree k to n beyond the table, their reciprocals divided two at a time (k + 1 counted

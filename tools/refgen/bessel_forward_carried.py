@@ -17,8 +17,7 @@ beyond; errors in ulps of the local envelope sqrt(J^2 + Y^2), as there.
 
 import math
 
-from bessel_steed_band import add
-from common import Dataset
+from bessel_steed_band import jy_datasets
 
 # (v, x) where the plain recurrence lost most, J first, then Y.
 J_WORST = [(4969.5665766218035, 7694.8693561367509), (9967.5687283470288, 11744.105503925612), (4683.7526083075691, 8555.7690221806261),
@@ -58,11 +57,4 @@ def y_points():
 
 
 def datasets():
-    dj = Dataset("bessel_forward_carried_j", ["v:d", "x:d"], __doc__ + "\nJ_v(x).")
-    for v, x in j_points():
-        add(dj, v, x, "j")
-    yield dj
-    dy = Dataset("bessel_forward_carried_y", ["v:d", "x:d"], __doc__ + "\nY_v(x).")
-    for v, x in y_points():
-        add(dy, v, x, "y")
-    yield dy
+    yield from jy_datasets("bessel_forward_carried", __doc__, j_points(), y_points())

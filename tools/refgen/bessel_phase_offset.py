@@ -11,8 +11,7 @@ Values from mpmath up to order 1e4 (as in bessel.py), from the uniform expansion
 beyond (its truncation is below v^-8 relative); errors in ulps of the local envelope sqrt(J^2 + Y^2).
 """
 
-from bessel_steed_band import add
-from common import Dataset
+from bessel_steed_band import jy_datasets
 
 J_POINTS = [(7436162.032274828, 7584248224.328415), (9729921.6, 2.783e10), (1178535.790046231, 4723113348.542254),
             (3000000.25, 4.2e9), (31250.75, 5.0e7), (-44523.030645183426, 90706642.31503314),
@@ -21,11 +20,4 @@ Y_POINTS = [(2000000.0, 6.0e8), (7436162.0, 2.5e9), (31250.0, 9.0e6), (500000.0,
 
 
 def datasets():
-    dj = Dataset("bessel_phase_offset_j", ["v:d", "x:d"], __doc__ + "\nJ_v(x).")
-    for v, x in J_POINTS:
-        add(dj, v, x, "j")
-    yield dj
-    dy = Dataset("bessel_phase_offset_y", ["v:d", "x:d"], __doc__ + "\nY_n(x) of integral order.")
-    for v, x in Y_POINTS:
-        add(dy, v, x, "y")
-    yield dy
+    yield from jy_datasets("bessel_phase_offset", __doc__, J_POINTS, Y_POINTS, "Y_n(x) of integral order.")

@@ -78,12 +78,17 @@ def add(ds, v, x, kind):
         bessel.add_cyl(ds, v, x, kind)
 
 
-def datasets():
-    dj = Dataset("bessel_steed_band_j", ["v:d", "x:d"], __doc__ + "\nJ_v(x).")
-    for v, x in j_points():
+def jy_datasets(name, note, j_pts, y_pts, y_title="Y_v(x)."):
+    """The pair of datasets name_j and name_y of J_v(x) at j_pts and Y_v(x) at y_pts, valued by add."""
+    dj = Dataset(name + "_j", ["v:d", "x:d"], note + "\nJ_v(x).")
+    for v, x in j_pts:
         add(dj, v, x, "j")
     yield dj
-    dy = Dataset("bessel_steed_band_y", ["v:d", "x:d"], __doc__ + "\nY_v(x).")
-    for v, x in y_points():
+    dy = Dataset(name + "_y", ["v:d", "x:d"], note + "\n" + y_title)
+    for v, x in y_pts:
         add(dy, v, x, "y")
     yield dy
+
+
+def datasets():
+    yield from jy_datasets("bessel_steed_band", __doc__, j_points(), y_points())

@@ -1,7 +1,7 @@
-// Two values carried side by side, for the loops of the I/K engine whose divisions come in independent
-// pairs: on x86-64 the two lanes of one SSE2 register, so that one divpd serves where two divsd would
-// hold the divider twice (each lane is rounded as the scalar operation would round it: the same bits);
-// elsewhere two scalars.
+// Two values carried side by side, for loops whose divisions come in independent pairs (the I ratio's
+// Lentz steps, the reciprocals of Laguerre's difference form): on x86-64 the two lanes of one SSE2
+// register, so that one divpd serves where two divsd would hold the divider twice (each lane is rounded
+// as the scalar operation would round it: the same bits); elsewhere two scalars.
 #pragma once
 
 #include <type_traits>
